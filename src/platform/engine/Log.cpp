@@ -1,0 +1,49 @@
+#include "platform/engine/Log.h"
+
+#include <cstdio>
+
+namespace Engine {
+
+namespace {
+
+class StderrSink : public LogSink {
+public:
+    void Write(LogLevel level, std::string_view line) override {
+        std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(line.size()), line.data());
+    }
+};
+
+StderrSink& DefaultSink() {
+    static StderrSink sink;
+    return sink;
+}
+
+LogSink* g_sink = nullptr;
+
+}  // namespace
+
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+
+void MemoryLogSink::Write(LogLevel level, std::string_view line) { lines_.push_back({level, std::string(line)}); }
+
+bool MemoryLogSink::Contains(std::string_view fragment) const {
+    for (const auto& line : lines_)
+        if (line.text.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+void Debug::Log(std::string_view line) { Write(LogLevel::Info, line); }
+void Debug::LogWarning(std::string_view line) { Write(LogLevel::Warning, line); }
+void Debug::LogError(std::string_view line) { Write(LogLevel::Error, line); }
+void Debug::Write(LogLevel level, std::string_view line) { Sink()->Write(level, line); }
+void Debug::SetSink(LogSink* sink) { g_sink = sink; }
+LogSink* Debug::Sink() { return g_sink ? g_sink : &DefaultSink(); }
+
+}  // namespace Engine
