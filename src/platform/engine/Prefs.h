@@ -39,7 +39,7 @@ class MemoryPrefsStore : public PrefsStore {
 public:
     std::optional<PrefValue> Get(std::string_view key) const override;
     bool Set(std::string_view key, const PrefValue& value) override;
-    std::map<std::string, PrefValue> All() const override { return values_; }
+    std::map<std::string, PrefValue> All() const override { return {values_.begin(), values_.end()}; }
 
 private:
     std::map<std::string, PrefValue, std::less<>> values_;

@@ -1,0 +1,327 @@
+#pragma once
+// The inspection registry: every component lists its named fields and operations through
+// Inspect(Inspector&). The scenario driver reads and checks fields by path, editor overrides write
+// them, and delayed calls and button listeners find operations by name.
+//
+//     void Inspect(Inspector& in) override {
+//         in.Field("fireRate", fireRate);
+//         in.Field("guns", guns);
+//         in.Property("LevelNumber", [this] { return LevelNumber(); });
+//         in.Operation("GridSpawned", [this] { GridSpawned(); });
+//     }
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Array2D.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+
+namespace Engine {
+
+// Name table for an enumeration, found by argument-dependent lookup:
+//     inline std::span<const EnumName> EnumNames(VideoType) { static const EnumName n[] = {...}; return n; }
+struct EnumName {
+    int value;
+    const char* name;
+};
+
+template <typename E>
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+    { EnumNames(e) } -> std::convertible_to<std::span<const EnumName>>;
+};
+
+enum class PropKind { Number, Flag, Text, Enum, Vector, Object, List, Grid };
+
+// A type-erased view of one field: read, write, and step into its parts.
+struct Prop {
+    PropKind kind = PropKind::Number;
+    bool integer = false;
+    bool writable = true;
+    std::function<double()> getNumber;                       // Number, Flag, Enum
+    std::function<void(double)> setNumber;                   // Number, Flag, Enum
+    std::function<std::string()> getText;                    // Text; Enum gives its name
+    std::function<bool(std::string_view)> setText;           // Text; Enum by name
+    std::function<Object*()> getObject;                      // Object
+    std::function<std::size_t()> size;                       // List, Grid (element count)
+    std::function<std::optional<Prop>(std::size_t)> element; // List
+    std::function<std::pair<int, int>()> dims;               // Grid
+    std::function<std::optional<Prop>(int, int)> cell;       // Grid
+    std::function<std::optional<Prop>(char)> part;           // Vector: 'x', 'y', 'z'
+    std::function<bool(const std::vector<std::string>&)> setItems;  // List: editor's comma-separated form
+};
+
+// Builds the Prop of a field from its C++ type.
+template <typename T>
+Prop MakeProp(T& value);
+
+class Inspector {
+public:
+    virtual ~Inspector() = default;
+
+    template <typename T>
+    void Field(std::string_view name, T& value) {
+        if (WantsFields() && Matches(name)) OnField(name, MakeProp(value));
+    }
+    // A read-only value computed on demand (a saved property, a derived count).
+    template <typename Getter>
+    void Property(std::string_view name, Getter getter) {
+        if (WantsFields() && Matches(name)) OnField(name, MakeReadOnly(std::move(getter)));
+    }
+    template <typename Fn>
+    void Operation(std::string_view name, Fn fn) {
+        if (WantsOperations() && Matches(name)) {
+            if constexpr (std::is_invocable_v<Fn>)
+                OnOperation(name, [fn = std::move(fn)](std::optional<int>) mutable { fn(); });
+            else
+                OnOperation(name, [fn = std::move(fn)](std::optional<int> arg) mutable { fn(arg.value_or(0)); });
+        }
+    }
+
+protected:
+    using OperationFn = std::function<void(std::optional<int>)>;
+    virtual bool WantsFields() const { return true; }
+    virtual bool WantsOperations() const { return true; }
+    // Lets a visitor looking for one name skip building the Props of the others.
+    virtual bool Matches(std::string_view) const { return true; }
+    virtual void OnField(std::string_view, Prop) {}
+    virtual void OnOperation(std::string_view, OperationFn) {}
+
+private:
+    template <typename Getter>
+    static Prop MakeReadOnly(Getter getter) {
+        using R = std::decay_t<std::invoke_result_t<Getter>>;
+        Prop p;
+        p.writable = false;
+        if constexpr (std::is_same_v<R, std::string>) {
+            p.kind = PropKind::Text;
+            p.getText = std::move(getter);
+        } else if constexpr (std::is_same_v<R, bool>) {
+            p.kind = PropKind::Flag;
+            p.integer = true;
+            p.getNumber = [getter = std::move(getter)]() mutable { return getter() ? 1.0 : 0.0; };
+        } else if constexpr (std::is_enum_v<R> || std::is_arithmetic_v<R>) {
+            p.kind = std::is_enum_v<R> ? PropKind::Enum : PropKind::Number;
+            p.integer = std::is_enum_v<R> || std::is_integral_v<R>;
+            p.getNumber = [getter = std::move(getter)]() mutable {
+                if constexpr (std::is_enum_v<R>)
+                    return static_cast<double>(static_cast<int>(getter()));
+                else
+                    return static_cast<double>(getter());
+            };
+        } else if constexpr (IsRefType<R>::value) {
+            p.kind = PropKind::Object;
+            p.getObject = [getter = std::move(getter)]() mutable -> Object* { return getter().Get(); };
+        } else if constexpr (std::is_pointer_v<R>) {
+            p.kind = PropKind::Object;
+            p.getObject = [getter = std::move(getter)]() mutable -> Object* { return getter(); };
+        } else {
+            static_assert(sizeof(R) == 0, "a property must give a number, flag, enum, text or object");
+        }
+        return p;
+    }
+    template <typename T>
+    struct IsRefType : std::false_type {};
+    template <typename T>
+    struct IsRefType<Ref<T>> : std::true_type {};
+};
+
+// Finds one field or operation by name.
+class FindInspector : public Inspector {
+public:
+    explicit FindInspector(std::string_view name, bool fields = true, bool operations = true)
+        : name_(name), fields_(fields), operations_(operations) {}
+    std::optional<Prop> field;
+    OperationFn operation;
+
+protected:
+    bool WantsFields() const override { return fields_ && !field; }
+    bool WantsOperations() const override { return operations_ && !operation; }
+    bool Matches(std::string_view name) const override { return name == name_; }
+    void OnField(std::string_view, Prop p) override { field = std::move(p); }
+    void OnOperation(std::string_view, OperationFn fn) override { operation = std::move(fn); }
+
+private:
+    std::string_view name_;
+    bool fields_, operations_;
+};
+
+// Lists the names a component exposes (scene dumps, error messages).
+class ListInspector : public Inspector {
+public:
+    std::vector<std::string> fields, operations;
+
+protected:
+    void OnField(std::string_view name, Prop) override { fields.emplace_back(name); }
+    void OnOperation(std::string_view name, OperationFn) override { operations.emplace_back(name); }
+};
+
+// Static fields of classes that have no instance ("GlobalValues.CashPickedByPlayer").
+class StaticInspection {
+public:
+    using InspectFn = std::function<void(Inspector&)>;
+    static void Register(std::string className, InspectFn inspect);
+    static const InspectFn* Find(std::string_view className);
+    static void Clear();
+};
+
+// The class name of a component's dynamic type without namespaces: "Tesslin::GameManager" → "GameManager".
+std::string_view ClassNameOf(const std::type_info& type);
+
+// Parses the editor's text form of a number or flag ("5", "0.25", "1", "true").
+std::optional<double> ParseNumber(std::string_view text);
+
+// ---- MakeProp ----
+
+template <typename T>
+struct IsRef : std::false_type {};
+template <typename T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename T, typename A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <typename T>
+struct IsStdArray : std::false_type {};
+template <typename T, std::size_t N>
+struct IsStdArray<std::array<T, N>> : std::true_type {};
+template <typename T>
+struct IsArray2D : std::false_type {};
+template <typename T>
+struct IsArray2D<Array2D<T>> : std::true_type {};
+template <typename T>
+struct IsIntPair : std::false_type {};
+template <>
+struct IsIntPair<std::pair<int, int>> : std::true_type {};
+
+template <typename E>
+bool SetEnumFromText(E& value, std::string_view text) {
+    if constexpr (NamedEnum<E>) {
+        for (const EnumName& n : EnumNames(value))
+            if (text == n.name) {
+                value = static_cast<E>(n.value);
+                return true;
+            }
+    }
+    if (auto number = ParseNumber(text)) {
+        value = static_cast<E>(static_cast<int>(*number));
+        return true;
+    }
+    return false;
+}
+
+template <typename T>
+Prop MakeListProp(T& list) {
+    Prop p;
+    p.kind = PropKind::List;
+    p.size = [&list] { return list.size(); };
+    p.element = [&list](std::size_t i) -> std::optional<Prop> {
+        if (i >= list.size()) return std::nullopt;
+        return MakeProp(list[i]);
+    };
+    using Elem = std::decay_t<decltype(list[0])>;
+    p.setItems = [&list](const std::vector<std::string>& items) {
+        if constexpr (IsVector<T>::value) {
+            if constexpr (std::is_default_constructible_v<Elem> && std::is_move_assignable_v<Elem>) {
+                T fresh(items.size());
+                for (std::size_t i = 0; i < items.size(); ++i) {
+                    Prop e = MakeProp(fresh[i]);
+                    if (e.setText ? !e.setText(items[i]) : true) {
+                        auto n = ParseNumber(items[i]);
+                        if (!n || !e.setNumber) return false;
+                        e.setNumber(*n);
+                    }
+                }
+                list = std::move(fresh);
+                return true;
+            }
+        }
+        (void)items;
+        return false;
+    };
+    return p;
+}
+
+template <typename T>
+Prop MakeProp(T& value) {
+    Prop p;
+    if constexpr (std::is_same_v<T, bool>) {
+        p.kind = PropKind::Flag;
+        p.integer = true;
+        p.getNumber = [&value] { return value ? 1.0 : 0.0; };
+        p.setNumber = [&value](double v) { value = v != 0.0; };
+    } else if constexpr (std::is_enum_v<T>) {
+        p.kind = PropKind::Enum;
+        p.integer = true;
+        p.getNumber = [&value] { return static_cast<double>(static_cast<int>(value)); };
+        p.setNumber = [&value](double v) { value = static_cast<T>(static_cast<int>(v)); };
+        p.getText = [&value]() -> std::string {
+            if constexpr (NamedEnum<T>) {
+                for (const EnumName& n : EnumNames(value))
+                    if (n.value == static_cast<int>(value)) return n.name;
+            }
+            return std::to_string(static_cast<int>(value));
+        };
+        p.setText = [&value](std::string_view text) { return SetEnumFromText(value, text); };
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        p.kind = PropKind::Number;
+        p.integer = std::is_integral_v<T>;
+        p.getNumber = [&value] { return static_cast<double>(value); };
+        p.setNumber = [&value](double v) { value = static_cast<T>(v); };
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        p.kind = PropKind::Text;
+        p.getText = [&value] { return value; };
+        p.setText = [&value](std::string_view text) {
+            value = std::string(text);
+            return true;
+        };
+    } else if constexpr (std::is_same_v<T, Vector3> || std::is_same_v<T, Vector2>) {
+        p.kind = PropKind::Vector;
+        p.part = [&value](char axis) -> std::optional<Prop> {
+            if (axis == 'x') return MakeProp(value.x);
+            if (axis == 'y') return MakeProp(value.y);
+            if constexpr (std::is_same_v<T, Vector3>)
+                if (axis == 'z') return MakeProp(value.z);
+            return std::nullopt;
+        };
+    } else if constexpr (IsIntPair<T>::value) {
+        p.kind = PropKind::Vector;
+        p.part = [&value](char axis) -> std::optional<Prop> {
+            if (axis == 'x') return MakeProp(value.first);
+            if (axis == 'y') return MakeProp(value.second);
+            return std::nullopt;
+        };
+    } else if constexpr (IsRef<T>::value) {
+        p.kind = PropKind::Object;
+        p.writable = false;
+        p.getObject = [&value]() -> Object* { return value.Get(); };
+    } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Object, std::remove_pointer_t<T>>) {
+        p.kind = PropKind::Object;
+        p.writable = false;
+        p.getObject = [&value]() -> Object* { return value; };
+    } else if constexpr (IsVector<T>::value || IsStdArray<T>::value) {
+        p = MakeListProp(value);
+    } else if constexpr (IsArray2D<T>::value) {
+        p.kind = PropKind::Grid;
+        p.size = [&value] { return value.size(); };
+        p.dims = [&value] { return std::pair<int, int>(value.width(), value.height()); };
+        p.cell = [&value](int x, int y) -> std::optional<Prop> {
+            if (!value.Contains(x, y)) return std::nullopt;
+            return MakeProp(value(x, y));
+        };
+    } else {
+        static_assert(sizeof(T) == 0, "this field type cannot be inspected; expose its parts instead");
+    }
+    return p;
+}
+
+}  // namespace Engine

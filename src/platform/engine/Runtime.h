@@ -1,0 +1,264 @@
+#pragma once
+// The engine's state for one launch of the app: the clock, the random generator, the objects and
+// their lifecycle, routines, delayed calls, scenes, and the frame loop that drives them in order.
+// Game code reaches it through the static views (Time, Random, SceneManager, PlayerPrefs…).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/RoutineScheduler.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+
+namespace Engine {
+
+class MonoBehaviour;
+
+// An engine facility with its own place in the frame (physics, the event system, tweens…).
+class FrameSystem {
+public:
+    virtual ~FrameSystem() = default;
+    virtual void FixedStep() {}   // after FixedUpdate: the physics step
+    virtual void BeforeUpdate() {}  // input: read before scripts update
+    virtual void Animate() {}     // after routines and delayed calls, before LateUpdate
+    virtual void Render() {}      // after LateUpdate (desktop host)
+};
+
+// The finger (or mouse) as the host reports it, in screen pixels with the origin at the bottom left.
+// The host sets it before a frame; the per-frame edges are cleared when the frame ends.
+struct PointerState {
+    bool isDown = false;
+    bool pressedThisFrame = false;
+    bool releasedThisFrame = false;
+    Vector2 position;
+    Vector2 delta;  // movement since the previous frame
+
+    void Press(Vector2 at) {
+        isDown = pressedThisFrame = true;
+        delta = {};
+        position = at;
+    }
+    void MoveTo(Vector2 at) {
+        delta += at - position;
+        position = at;
+    }
+    void Release() {
+        isDown = false;
+        releasedThisFrame = true;
+    }
+    void EndFrame() {
+        pressedThisFrame = releasedThisFrame = false;
+        delta = {};
+    }
+};
+
+struct RuntimeSettings {
+    uint64_t seed = 1;
+    std::string dataPath;
+};
+
+class Runtime {
+public:
+    Runtime(const SceneRegistry& scenes, RuntimeSettings settings = {});
+    ~Runtime();  // the app dies silently: no notices, nothing more is saved
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Current();
+    static bool HasCurrent();
+
+    Clock clock;
+    Rng random;
+    RoutineScheduler routines{clock};
+    const RuntimeSettings settings;
+
+    // Called after a scene is assembled and before anything in it wakes (editor overrides).
+    std::function<void(int sceneIndex)> onSceneAssembled;
+
+    // ---- the frame ----
+    void Frame(float frameTime);
+    // Real time passes while no frame runs (the app is in the background, a full-screen ad shows).
+    void AdvanceRealtime(double seconds) { clock.realtime += seconds; }
+
+    // ---- app life ----
+    void SetFocus(bool focused);
+    bool focused() const { return focused_; }
+    // The normal end of the app: quit notices, then every object is disabled and destroyed.
+    void Quit();
+    bool quitRequested = false;
+    int targetFrameRate = -1;
+    bool multiTouchEnabled = true;
+    std::vector<std::string> openedUrls;
+
+    // ---- scenes ----
+    void LoadScene(int index) { pendingScene_ = index; }
+    Scene ActiveScene() const;
+    bool HasPendingLoad() const { return pendingScene_.has_value(); }
+
+    // ---- objects ----
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    void Destroy(GameObject* object, float delay = 0.f);
+    void Destroy(Component* component);
+    void DontDestroyOnLoad(GameObject* object);
+    // Live objects in creation order (skips destroyed slots).
+    template <typename Fn>
+    void ForEachObject(Fn&& fn) const {
+        for (std::size_t i = 0; i < objects_.size(); ++i)
+            if (GameObject* o = objects_[i]; o && !o->destroyQueued_) fn(o);
+    }
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    GameObject* FindObject(std::string_view nameOrPath) const;
+    std::size_t ObjectCount() const { return objects_.size() - objectHoles_; }
+
+    // Holds waking back while a tree of objects is assembled (scene builds, template copies).
+    class BuildScope {
+    public:
+        explicit BuildScope(Runtime& runtime) : runtime_(runtime) { ++runtime_.buildDepth_; }
+        ~BuildScope() { runtime_.EndBuild(); }
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        Runtime& runtime_;
+    };
+
+    // ---- delayed calls ----
+    void Invoke(MonoBehaviour* target, std::string_view method, float seconds);
+    void CancelInvoke(const MonoBehaviour* target, std::optional<std::string_view> method);
+    bool IsInvoking(const MonoBehaviour* target, std::string_view method) const;
+
+    // ---- engine facilities ----
+    template <typename T, typename... Args>
+    T& AddSystem(Args&&... args);
+    template <typename T>
+    T* GetSystem() const;
+    // The facility of that kind, made on first use (a collider asks for the physics world).
+    template <typename T>
+    T& System() {
+        if (T* existing = GetSystem<T>()) return *existing;
+        return AddSystem<T>();
+    }
+
+    // ---- the device ----
+    int screenWidth = 1080;  // pixels, portrait
+    int screenHeight = 1920;
+    PointerState pointer;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+
+    struct DelayedCall {
+        Ref<MonoBehaviour> target;
+        std::string method;
+        double due;
+        uint64_t frame;
+        uint64_t order;
+    };
+    struct TimedDestroy {
+        Ref<GameObject> object;
+        double due;
+    };
+    enum Phase { kUpdatePhase, kLatePhase, kFixedPhase, kPhaseCount };
+
+    void Attach(GameObject* object, Component* component);
+    void OnActiveChanged(GameObject* object);
+    void Propagate(GameObject* object, bool parentActive);
+    void WakeObject(GameObject* object);
+    void SetLive(Component* component, bool live);
+    void Register(Component* component);
+    void Unregister(Component* component);
+    void RunPhase(Phase phase);
+    void Compact(Phase phase);
+    void RunPendingStarts();
+    void RunDelayedCalls();
+    void ProcessDestroys();
+    void DestroyNow(GameObject* object);
+    void DestroyComponentNow(Component* component);
+    void CollectTree(GameObject* root, std::vector<GameObject*>& out) const;
+    void CarryOutSceneLoad();
+    void EndBuild();
+    void NotifyAll(const std::function<void(Component*)>& notice);
+    void TearDown();
+
+    const SceneRegistry& scenes_;
+    std::optional<int> pendingScene_;
+    int activeScene_ = -1;
+    bool firstWakeDone_ = false;
+    bool focused_ = true;
+    int buildDepth_ = 0;
+
+    std::vector<GameObject*> objects_;  // owned; null where an object was destroyed
+    std::size_t objectHoles_ = 0;
+    std::vector<Ref<GameObject>> pendingWake_;
+    std::vector<Ref<Component>> pendingStarts_, startScratch_;
+    std::vector<Component*> phaseLists_[kPhaseCount];
+    std::size_t phaseHoles_[kPhaseCount] = {};
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<TimedDestroy> timedDestroys_;
+    std::vector<DelayedCall> delayedCalls_, readyCalls_;
+    uint64_t delayedOrder_ = 0;
+    std::vector<std::pair<std::type_index, std::unique_ptr<FrameSystem>>> systems_;
+};
+
+template <typename T>
+T* Runtime::FindObjectOfType(bool includeInactive) const {
+    for (GameObject* o : objects_) {
+        if (!o || o->destroyQueued_ || (!includeInactive && !o->activeInHierarchy())) continue;
+        if (T* c = o->GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+template <typename T>
+std::vector<T*> Runtime::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (GameObject* o : objects_) {
+        if (!o || o->destroyQueued_ || (!includeInactive && !o->activeInHierarchy())) continue;
+        for (T* c : o->GetComponents<T>()) out.push_back(c);
+    }
+    return out;
+}
+
+template <typename T, typename... Args>
+T& Runtime::AddSystem(Args&&... args) {
+    auto system = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *system;
+    systems_.emplace_back(std::type_index(typeid(T)), std::move(system));
+    return ref;
+}
+
+template <typename T>
+T* Runtime::GetSystem() const {
+    for (const auto& [type, system] : systems_)
+        if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
+    return nullptr;
+}
+
+// Free functions in the engine's usual names.
+inline void Destroy(GameObject* object, float delay = 0.f) { Runtime::Current().Destroy(object, delay); }
+inline void Destroy(Component* component) { Runtime::Current().Destroy(component); }
+template <typename T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return Runtime::Current().FindObjectOfType<T>(includeInactive);
+}
+template <typename T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return Runtime::Current().FindObjectsOfType<T>(includeInactive);
+}
+
+}  // namespace Engine

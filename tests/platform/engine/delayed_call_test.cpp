@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Inspector.h"
+#include "support/RuntimeFixture.h"
+
+namespace EngineTest {
+namespace {
+
+int g_pongs = 0;
+
+class Caller : public MonoBehaviour {
+public:
+    std::vector<std::string> calls;
+    void Inspect(Inspector& in) override {
+        in.Operation("Ping", [this] { calls.push_back("Ping@" + std::to_string(Time::frameCount())); });
+        in.Operation("Pong", [this] {
+            ++g_pongs;
+            calls.push_back("Pong");
+        });
+    }
+};
+
+class DelayedCallTest : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        build = [this] { caller = GameObject::Create("Caller")->AddComponent<Caller>(); };
+        Launch();
+    }
+    Caller* caller = nullptr;
+};
+
+TEST_F(DelayedCallTest, RunsByNameAfterTheDelay) {
+    uint64_t frame = runtime->clock.frameCount;
+    caller->Invoke("Ping", 2.f);
+    EXPECT_TRUE(caller->IsInvoking("Ping"));
+    Frames(119);
+    EXPECT_TRUE(caller->calls.empty());
+    Frames(1);
+    EXPECT_EQ(caller->calls, std::vector<std::string>{"Ping@" + std::to_string(frame + 120)});
+    EXPECT_FALSE(caller->IsInvoking("Ping"));
+}
+
+TEST_F(DelayedCallTest, SurvivesDeactivation) {
+    caller->Invoke("Pong", 0.1f);
+    caller->gameObject()->SetActive(false);
+    RunFor(0.2f);
+    EXPECT_EQ(caller->calls, std::vector<std::string>{"Pong"});
+}
+
+TEST_F(DelayedCallTest, NeverRunsOnceItsObjectIsDestroyed) {
+    g_pongs = 0;
+    caller->Invoke("Pong", 0.1f);
+    Destroy(caller->gameObject());
+    Frames(1);
+    RunFor(0.5f);
+    EXPECT_EQ(g_pongs, 0);
+    EXPECT_FALSE(log.Contains("couldn't be called"));
+}
+
+TEST_F(DelayedCallTest, NeverRunsAfterTheSceneIsReloaded) {
+    g_pongs = 0;
+    caller->Invoke("Pong", 0.5f);
+    Ref<Caller> old = caller;
+    SceneManager::LoadScene(0);
+    RunFor(1.f);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(g_pongs, 0);
+}
+
+TEST_F(DelayedCallTest, RunInOrderOfTimeThenOfScheduling) {
+    caller->Invoke("Pong", 0.2f);
+    caller->Invoke("Ping", 0.1f);
+    caller->Invoke("Pong", 0.1f);
+    RunFor(0.3f);
+    ASSERT_EQ(caller->calls.size(), 3u);
+    EXPECT_EQ(caller->calls[0].substr(0, 4), "Ping");
+    EXPECT_EQ(caller->calls[1], "Pong");
+}
+
+TEST_F(DelayedCallTest, CancelAndUnknownNames) {
+    caller->Invoke("Ping", 0.1f);
+    caller->Invoke("Pong", 0.1f);
+    caller->CancelInvoke("Ping");
+    caller->Invoke("Nope", 0.1f);
+    RunFor(0.2f);
+    EXPECT_EQ(caller->calls, std::vector<std::string>{"Pong"});
+    EXPECT_TRUE(log.Contains("Trying to Invoke method: Caller.Nope couldn't be called."));
+}
+
+}  // namespace
+}  // namespace EngineTest

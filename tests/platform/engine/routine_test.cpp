@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "support/RuntimeFixture.h"
+
+namespace EngineTest {
+namespace {
+
+class Runner : public MonoBehaviour {
+public:
+    std::vector<std::string> steps;
+    bool flag = false;
+
+    Routine Seconds(float s) {
+        steps.push_back("begin");
+        co_await WaitForSeconds(s);
+        steps.push_back("after " + std::to_string(Time::frameCount()));
+    }
+    Routine Realtime(float s) {
+        co_await WaitForSecondsRealtime(s);
+        steps.push_back("real");
+    }
+    Routine Frames(int n) {
+        for (int i = 0; i < n; ++i) co_await WaitForNextFrame{};
+        steps.push_back("frames");
+    }
+    Routine Until() {
+        co_await WaitUntil([this] { return flag; });
+        steps.push_back("until");
+    }
+    Routine EndOfFrame() {
+        co_await WaitForEndOfFrame{};
+        steps.push_back("end");
+    }
+    Routine Child() {
+        co_await WaitForSeconds(0.1f);
+        steps.push_back("child");
+    }
+    Routine Parent() {
+        co_await Child();
+        steps.push_back("parent");
+    }
+    Routine Immediate() {
+        steps.push_back("immediate");
+        co_return;
+    }
+    Routine Outer() {
+        co_await Immediate();
+        steps.push_back("outer");
+    }
+    Routine Throws() {
+        co_await WaitForNextFrame{};
+        throw std::runtime_error("boom");
+    }
+};
+
+class RoutineTest : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        build = [this] { runner = GameObject::Create("Runner")->AddComponent<Runner>(); };
+        Launch();
+    }
+    Runner* runner = nullptr;
+};
+
+TEST_F(RoutineTest, BodyRunsAtOnceUpToTheFirstWait) {
+    runner->StartCoroutine(runner->Seconds(1.f));
+    EXPECT_EQ(runner->steps, std::vector<std::string>{"begin"});
+}
+
+TEST_F(RoutineTest, SecondsCountFromTheFrameAndRoundUpToWholeFrames) {
+    uint64_t startFrame = runtime->clock.frameCount;
+    runner->StartCoroutine(runner->Seconds(0.5f));
+    Frames(29);
+    EXPECT_EQ(runner->steps.size(), 1u);
+    Frames(1);  // 30 frames of 1/60 s make 0.5 s
+    ASSERT_EQ(runner->steps.size(), 2u);
+    EXPECT_EQ(runner->steps[1], "after " + std::to_string(startFrame + 30));
+}
+
+TEST_F(RoutineTest, ZeroSecondsWaitsForTheNextFrame) {
+    runner->StartCoroutine(runner->Seconds(0.f));
+    EXPECT_EQ(runner->steps.size(), 1u);
+    Frames(1);
+    EXPECT_EQ(runner->steps.size(), 2u);
+}
+
+TEST_F(RoutineTest, RealtimeWaitsRunWhileTheTimeScaleIsZero) {
+    runtime->clock.timeScale = 0.f;
+    runner->StartCoroutine(runner->Realtime(0.25f));
+    runner->StartCoroutine(runner->Seconds(0.25f));
+    Frames(20);
+    EXPECT_EQ(runner->steps, (std::vector<std::string>{"begin", "real"}));
+}
+
+TEST_F(RoutineTest, NextFrameAndConditionAndEndOfFrame) {
+    runner->StartCoroutine(runner->Frames(3));
+    runner->StartCoroutine(runner->Until());
+    Frames(2);
+    EXPECT_TRUE(runner->steps.empty());
+    Frames(1);
+    EXPECT_EQ(runner->steps, std::vector<std::string>{"frames"});
+    runner->flag = true;
+    Frames(1);
+    EXPECT_EQ(runner->steps, (std::vector<std::string>{"frames", "until"}));
+    runner->StartCoroutine(runner->EndOfFrame());
+    EXPECT_EQ(runner->steps.size(), 2u);
+    Frames(1);
+    EXPECT_EQ(runner->steps.back(), "end");
+}
+
+TEST_F(RoutineTest, AwaitingAnotherRoutineResumesWhenItEnds) {
+    runner->StartCoroutine(runner->Parent());
+    RunFor(0.2f);
+    EXPECT_EQ(runner->steps, (std::vector<std::string>{"child", "parent"}));
+    runner->steps.clear();
+    runner->StartCoroutine(runner->Outer());
+    EXPECT_EQ(runner->steps, (std::vector<std::string>{"immediate", "outer"}));
+    EXPECT_EQ(runtime->routines.RunningCount(), 0u);
+}
+
+TEST_F(RoutineTest, DeactivationStopsRoutinesForGood) {
+    runner->StartCoroutine(runner->Seconds(0.1f));
+    runner->StartCoroutine(runner->Parent());
+    EXPECT_EQ(runner->RunningRoutines(), 3);
+    runner->gameObject()->SetActive(false);
+    EXPECT_EQ(runner->RunningRoutines(), 0);
+    runner->gameObject()->SetActive(true);
+    RunFor(1.f);
+    EXPECT_EQ(runner->steps, std::vector<std::string>{"begin"});
+    EXPECT_EQ(FramePool::BlocksInUse(), 0u);
+}
+
+TEST_F(RoutineTest, DisablingTheComponentDoesNotStopItsRoutines) {
+    runner->StartCoroutine(runner->Seconds(0.1f));
+    runner->SetEnabled(false);
+    RunFor(0.2f);
+    EXPECT_EQ(runner->steps.size(), 2u);
+}
+
+TEST_F(RoutineTest, DestroyStopsRoutinesAndFreesTheirFrames) {
+    runner->StartCoroutine(runner->Seconds(0.1f));
+    Destroy(runner->gameObject());
+    Frames(1);
+    EXPECT_EQ(runtime->routines.RunningCount(), 0u);
+    EXPECT_EQ(FramePool::BlocksInUse(), 0u);
+}
+
+TEST_F(RoutineTest, StartingOnAnInactiveObjectIsRefusedWithAnErrorLine) {
+    runner->gameObject()->SetActive(false);
+    Coroutine c = runner->StartCoroutine(runner->Seconds(0.1f));
+    EXPECT_FALSE(c.IsRunning());
+    EXPECT_TRUE(runner->steps.empty());
+    EXPECT_TRUE(log.Contains("Coroutine couldn't be started because the the game object 'Runner' is inactive!"));
+}
+
+TEST_F(RoutineTest, StopCoroutineEndsOneRoutine) {
+    Coroutine a = runner->StartCoroutine(runner->Frames(2));
+    runner->StartCoroutine(runner->Seconds(0.01f));
+    runner->StopCoroutine(a);
+    EXPECT_FALSE(a.IsRunning());
+    Frames(5);
+    EXPECT_EQ(runner->steps.size(), 2u);  // begin, after
+}
+
+TEST_F(RoutineTest, AnExceptionInARoutineReachesTheFrameLoop) {
+    runner->StartCoroutine(runner->Throws());
+    EXPECT_THROW(Frames(1), std::runtime_error);
+    EXPECT_EQ(runtime->routines.RunningCount(), 0u);
+}
+
+}  // namespace
+}  // namespace EngineTest
