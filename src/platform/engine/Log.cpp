@@ -1,6 +1,7 @@
 #include "platform/engine/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace Engine {
 
@@ -19,6 +20,8 @@ StderrSink& DefaultSink() {
 }
 
 LogSink* g_sink = nullptr;
+// Simulated SDKs may log from their worker threads; lines must not interleave or race the sink.
+std::recursive_mutex g_mutex;
 
 }  // namespace
 
@@ -42,8 +45,14 @@ bool MemoryLogSink::Contains(std::string_view fragment) const {
 void Debug::Log(std::string_view line) { Write(LogLevel::Info, line); }
 void Debug::LogWarning(std::string_view line) { Write(LogLevel::Warning, line); }
 void Debug::LogError(std::string_view line) { Write(LogLevel::Error, line); }
-void Debug::Write(LogLevel level, std::string_view line) { Sink()->Write(level, line); }
-void Debug::SetSink(LogSink* sink) { g_sink = sink; }
+void Debug::Write(LogLevel level, std::string_view line) {
+    std::lock_guard lock(g_mutex);
+    Sink()->Write(level, line);
+}
+void Debug::SetSink(LogSink* sink) {
+    std::lock_guard lock(g_mutex);
+    g_sink = sink;
+}
 LogSink* Debug::Sink() { return g_sink ? g_sink : &DefaultSink(); }
 
 }  // namespace Engine

@@ -2,7 +2,6 @@
 // One sink for informational, warning and error lines. The host decides where the lines go
 // (the data folder's log file, the console, memory for tests); game code only writes.
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +19,7 @@ public:
 };
 
 // Keeps every line in memory; the scenario driver's `expect log` and unit tests read it.
+// Writes arrive under the log's lock; read it from the main thread between frames.
 class MemoryLogSink : public LogSink {
 public:
     struct Line {

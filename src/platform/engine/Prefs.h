@@ -34,7 +34,7 @@ public:
     bool SetString(std::string_view key, std::string_view value) { return Set(key, PrefValue(std::string(value))); }
 };
 
-// For unit tests: nothing outlives the object.
+// For unit tests: nothing outlives the object, and every write "succeeds" as far as its lifetime goes.
 class MemoryPrefsStore : public PrefsStore {
 public:
     std::optional<PrefValue> Get(std::string_view key) const override;

@@ -1,0 +1,16 @@
+#pragma once
+// The device's default shared preferences, where the consent SDK's form stores its answers
+// ("IABTCF_…"). A store of its own, apart from the game's preferences, as on the device.
+
+#include "platform/engine/Prefs.h"
+
+namespace Engine {
+
+class DefaultSharedPreferences {
+public:
+    // The running app's store, installed by the host; an in-memory one when none is.
+    static PrefsStore& Get();
+    static void Install(PrefsStore* store);
+};
+
+}  // namespace Engine

@@ -1,0 +1,59 @@
+#pragma once
+// One launch of the app without a window: the persistent stores of the data folder, the outbox,
+// and a runtime on a simulated clock. Destroying it is the app dying at once (nothing more is
+// written); Quit() is the normal end with its notices.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/sdk/Outbox.h"
+
+namespace Engine::Host {
+
+struct DataFolder {
+    std::filesystem::path root;
+
+    std::filesystem::path Prefs() const { return root / "prefs.db"; }
+    std::filesystem::path SharedPrefs() const { return root / "shared_prefs.db"; }
+    std::filesystem::path Log() const { return root / "tesslin.log"; }
+};
+
+// Opens the game's preferences in the data folder (reports and sets aside a damaged file).
+std::unique_ptr<PrefsStore> OpenPrefs(const DataFolder& folder);
+
+class HeadlessApp {
+public:
+    struct Options {
+        DataFolder data;
+        uint64_t seed = 1;
+        // Runs on the assembled scene before it wakes (editor overrides).
+        std::function<void(Runtime&, int sceneIndex)> onSceneAssembled;
+    };
+
+    HeadlessApp(const SceneRegistry& scenes, Options options);
+    ~HeadlessApp();
+    HeadlessApp(const HeadlessApp&) = delete;
+    HeadlessApp& operator=(const HeadlessApp&) = delete;
+
+    // Every in-memory value starts afresh; the scene loads in the first frame, which runs here.
+    void Launch(int sceneIndex, float frameTime);
+    void Frame(float frameTime) { runtime_->Frame(frameTime); }
+    void Quit();
+
+    Runtime& runtime() { return *runtime_; }
+    PrefsStore& prefs() { return *prefs_; }
+    Outbox& outbox() { return outbox_; }
+
+private:
+    const SceneRegistry& scenes_;
+    Options options_;
+    std::unique_ptr<PrefsStore> prefs_, sharedPrefs_;
+    Outbox outbox_;
+    std::unique_ptr<Runtime> runtime_;
+};
+
+}  // namespace Engine::Host

@@ -1,0 +1,42 @@
+#pragma once
+// Where the analytics services put the events they send: one JSON object per line and service,
+// `{"service": …, "name": …, fields in the order sent}`, in the data folder (and in memory, so
+// tests read them without a file).
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace Engine {
+
+using OutboxFields = std::vector<std::pair<std::string, nlohmann::ordered_json>>;
+
+class Outbox {
+public:
+    // An empty folder keeps the events in memory only.
+    explicit Outbox(std::filesystem::path folder = {});
+
+    void Append(std::string_view service, std::string_view name, const OutboxFields& fields = {});
+    // Every event of a service sent so far, oldest first (read back from the file when there is one).
+    std::vector<nlohmann::ordered_json> Read(std::string_view service) const;
+    std::filesystem::path FileOf(std::string_view service) const;
+
+    // The running app's outbox, installed by the host; nullptr when none is.
+    static Outbox* Current();
+    static void Install(Outbox* outbox);
+
+    // The text form a field check compares against: texts as they are, numbers in their shortest form.
+    static std::string FieldText(const nlohmann::ordered_json& value);
+
+private:
+    std::filesystem::path folder_;
+    mutable std::mutex mutex_;
+    std::vector<std::pair<std::string, nlohmann::ordered_json>> memory_;
+};
+
+}  // namespace Engine
