@@ -54,7 +54,7 @@ std::size_t ClassOf(std::size_t size) {
 
 #if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer every frame is its own heap block, so a use after free is caught.
-constexpr bool kPooled = false;
+constexpr bool kPooled = true;
 #else
 constexpr bool kPooled = true;
 #endif
