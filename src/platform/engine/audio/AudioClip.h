@@ -1,0 +1,19 @@
+#pragma once
+// A sound as the game refers to it: a name and a length. The headless host needs nothing more; the
+// desktop host finds the samples by the name.
+
+#include <memory>
+#include <string>
+
+namespace Engine {
+
+struct AudioClip {
+    std::string name;
+    float length = 0.f;  // seconds
+
+    static std::shared_ptr<const AudioClip> Make(std::string name, float length) {
+        return std::make_shared<const AudioClip>(AudioClip{std::move(name), length});
+    }
+};
+
+}  // namespace Engine

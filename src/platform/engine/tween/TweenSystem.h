@@ -1,0 +1,86 @@
+#pragma once
+// Runs every tween of the runtime in the Animate step. Tweens live in reused slots: once the pool has
+// grown to the game's working set, starting, running and ending tweens allocates nothing beyond what the
+// callbacks themselves capture.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/tween/Ease.h"
+#include "platform/engine/tween/Tween.h"
+
+namespace Engine {
+
+class TweenSystem : public FrameSystem {
+public:
+    enum Axis : uint8_t { kX = 1, kY = 2, kZ = 4, kXYZ = 7 };
+    enum class Space { World, Local };
+
+    TweenSystem();  // on the current runtime, for Runtime::System<TweenSystem>()
+    explicit TweenSystem(Runtime& runtime);
+    ~TweenSystem() override;
+
+    // Moves the chosen axes of the position to those of `to`; the other axes are left as they are.
+    Tween Move(Transform* target, Vector3 to, float duration, Space space, uint8_t axes = kXYZ);
+    Tween Float(float from, float to, float duration, std::function<void(float)> onValue);
+    Tween To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration);
+    Tween ShakeRotation(Transform* target, float duration, Vector3 strength, int vibrato, bool fadeOut);
+
+    int Kill(const GameObject* target, bool complete = false);
+    void KillAll();
+    // Tweens waiting out their delay or running.
+    int ActiveCount() const;
+
+    void Animate() override;
+
+private:
+    friend class Tween;
+    enum class Kind : uint8_t { Move, Float, Shake };
+    enum class State : uint8_t { Free, Waiting, Running, Ended };
+
+    struct Slot {
+        uint32_t generation = 0;
+        State state = State::Free;
+        Kind kind = Kind::Move;
+        Ease ease = Ease::OutExpo;
+        Space space = Space::World;
+        uint8_t axes = kXYZ;
+        bool unscaled = false;
+        bool tied = false;  // has a target whose destruction kills the tween
+        bool fadeOut = true;
+        float delay = 0.f;
+        float duration = 0.f;
+        double elapsed = 0.0;
+        Ref<GameObject> target;
+        Transform* transform = nullptr;
+        Vector3 from, to;  // moves; floats use x; shakes keep the start angles in `from`, the strength in `to`
+        Quaternion startRotation;
+        int segments = 0, segment = -1;
+        Vector3 swingFrom, swingTo;  // the current shake segment's offsets
+        std::function<float()> getter;
+        std::function<void(float)> onValue;
+        std::function<void()> onUpdate, onComplete;
+    };
+
+    Slot* Find(uint32_t slot, uint32_t generation);
+    std::pair<Slot*, Tween> Allocate(Kind kind, float duration);
+    void Begin(Slot& s);
+    void Apply(Slot& s, float t);
+    void Finish(uint32_t index, bool complete);
+    void Release(uint32_t index);
+    float SegmentEnd(const Slot& s, int segment) const;
+    Vector3 SwingOffset(const Slot& s, int segment);
+
+    Runtime& runtime_;
+    std::deque<Slot> slots_;  // a deque keeps slots in place while callbacks start new tweens
+    std::vector<uint32_t> free_;
+    std::vector<uint32_t> active_;
+};
+
+}  // namespace Engine
