@@ -26,6 +26,8 @@ public:
     void SetEnabled(bool value);
     // Active in the hierarchy, enabled, and woken.
     bool isActiveAndEnabled() const { return live_; }
+    // Destroy was called on it (or its object); it goes at the end of the frame.
+    bool IsDestroyQueued() const;
 
     template <typename T>
     T* GetComponent() const;  // defined in GameObject.h

@@ -56,6 +56,7 @@ public:
 private:
     friend class Runtime;
     friend class Transform;
+    friend class Component;
     GameObject(Runtime& runtime, std::string name);
     void Attach(std::unique_ptr<Component> component);
 

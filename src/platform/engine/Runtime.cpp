@@ -84,7 +84,7 @@ void Runtime::Frame(float frameTime) {
         clock.inFixedStep = true;
         clock.deltaTime = clock.fixedDeltaTime;
         RunPhase(kFixedPhase);
-        for (auto& [type, system] : systems_) system->FixedStep();
+        ForEachSystem([](FrameSystem& s) { s.FixedStep(); });
         routines.ResumeFixedStep();
         clock.inFixedStep = false;
         clock.deltaTime = frameDelta;
@@ -92,7 +92,7 @@ void Runtime::Frame(float frameTime) {
     }
 
     // 4. Input, then Update.
-    for (auto& [type, system] : systems_) system->BeforeUpdate();
+    ForEachSystem([](FrameSystem& s) { s.BeforeUpdate(); });
     RunPhase(kUpdatePhase);
 
     // 5. Delayed calls and routines whose wait is over.
@@ -110,11 +110,11 @@ void Runtime::Frame(float frameTime) {
     }
 
     // 6. Animations and tweens, then LateUpdate.
-    for (auto& [type, system] : systems_) system->Animate();
+    ForEachSystem([](FrameSystem& s) { s.Animate(); });
     RunPhase(kLatePhase);
 
     // 7. Rendering, then routines waiting for the end of the frame.
-    for (auto& [type, system] : systems_) system->Render();
+    ForEachSystem([](FrameSystem& s) { s.Render(); });
     routines.ResumeEndOfFrame();
 
     // 8. Destroys requested during the frame.

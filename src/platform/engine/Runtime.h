@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -144,11 +145,15 @@ public:
     T& AddSystem(Args&&... args);
     template <typename T>
     T* GetSystem() const;
-    // The facility of that kind, made on first use (a collider asks for the physics world).
+    // The facility of that kind, made on first use (a collider asks for the physics world). A
+    // facility that wants its runtime takes it in its constructor.
     template <typename T>
     T& System() {
         if (T* existing = GetSystem<T>()) return *existing;
-        return AddSystem<T>();
+        if constexpr (std::is_constructible_v<T, Runtime&>)
+            return AddSystem<T>(*this);
+        else
+            return AddSystem<T>();
     }
 
     // ---- the device ----
@@ -192,6 +197,12 @@ private:
     void CarryOutSceneLoad();
     void EndBuild();
     void NotifyAll(const std::function<void(Component*)>& notice);
+    // By index: a step may create the first facility of another kind (a trigger callback that
+    // starts the first tween), which grows the list under the walk.
+    template <typename Fn>
+    void ForEachSystem(Fn&& fn) {
+        for (std::size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i].second);
+    }
     void TearDown();
 
     const SceneRegistry& scenes_;
