@@ -1,0 +1,37 @@
+#include "game/GlobalValues.h"
+
+#include "game/SavedFlags.h"
+#include "platform/engine/Inspector.h"
+
+namespace Tesslin {
+
+bool GlobalValues::IsRated() { return SavedFlag::Get("IsRated", false); }
+void GlobalValues::SetIsRated(bool value) { SavedFlag::Set("IsRated", value); }
+bool GlobalValues::IsFirstSession() { return SavedFlag::Get("IsFirstSession", true); }
+void GlobalValues::SetIsFirstSession(bool value) { SavedFlag::Set("IsFirstSession", value); }
+
+bool GlobalValues::CanShowAdsCondition() {
+    if (LevelsThisSession < ADS_SHOW_AFTER_SESSIONS) return false;
+    if (!IsFirstSession()) return true;
+    return LevelsThisSession >= FIRST_TIME_ADS_SHOW_AFTER_SESSIONS;
+}
+
+void GlobalValues::ResetCounters() {
+    GiftsPickedByPlayer = 0;
+    CashPickedByPlayer = 10;
+    LevelsThisSession = 0;
+    HighestBulletInGrid = 0;
+}
+
+void GlobalValues::Inspect(Engine::Inspector& in) {
+    in.Field("GiftsPickedByPlayer", GiftsPickedByPlayer);
+    in.Field("CashPickedByPlayer", CashPickedByPlayer);
+    in.Field("LevelsThisSession", LevelsThisSession);
+    in.Field("HighestBulletInGrid", HighestBulletInGrid);
+    in.Property("IsRated", [] { return IsRated(); });
+    in.Property("IsFirstSession", [] { return IsFirstSession(); });
+    in.Property("CanShowAdsCondition", [] { return CanShowAdsCondition(); });
+    in.Property("MAX_BULLET_LEVEL", [] { return MAX_BULLET_LEVEL; });
+}
+
+}  // namespace Tesslin

@@ -1,0 +1,109 @@
+#include "mediation/CustomAdsScript.h"
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Inspector.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+
+namespace QuorvelMediation {
+
+using namespace Engine;
+
+std::vector<std::pair<std::string, BoxedDefault>> CustomAdsScript::AddRemoteConfigDefaultValues() {
+    return {
+        {PingThreshold, BoxedDefault(int32_t{120})}, {ReviewBool, BoxedDefault(false)},
+        {ShowVerbose, BoxedDefault(false)},          {STARTADTIME, BoxedDefault(-1.0f)},
+        {ADTIME, BoxedDefault(20.0f)},               {NoActiveAd, BoxedDefault(-1.0f)},
+        {AdType, BoxedDefault(int32_t{1})},          {DirectInGame, BoxedDefault(false)},
+        {GridAdBtn, BoxedDefault(false)},            {ShowAdOnGameEnd, BoxedDefault(false)},
+        {EndModel, BoxedDefault(false)},
+    };
+}
+
+ConfigValue CustomAdsScript::GetRemoteValue(std::string_view key) const {
+    for (const auto& [name, value] : AddRemoteConfigDefaultValues())
+        if (name == key) return ConfigValue::FromDefault(value);
+    return ConfigValue();
+}
+
+void CustomAdsScript::ResetAdTimer() { AdTimeExtra = GetRemoteValue(ADTIME).DoubleValue(); }
+
+void CustomAdsScript::ResetTimerOnStartAdTime() {
+    double start = GetRemoteValue(STARTADTIME).DoubleValue();
+    if (start > 0 && SeassionNumber() == 1)
+        AdTimeExtra = start;
+    else
+        AdTimeExtra = GetRemoteValue(ADTIME).DoubleValue();
+}
+
+int CustomAdsScript::SeassionNumber() { return PlayerPrefs::GetInt("SeasionNumber", 0); }
+void CustomAdsScript::SetSeassionNumber(int value) { PlayerPrefs::SetInt("SeasionNumber", value); }
+
+void CustomAdsScript::ShowBanner(BannerType bannerType, BannerPosition adPosition, bool) {
+    ++bannerRequests;
+    lastBannerType = bannerType;
+    lastBannerPosition = adPosition;
+}
+
+void CustomAdsScript::ShowRewardedVideo(VideoType type, std::string_view eventText) {
+    // The ad-order gate records the request here before it asks for the video.
+    ++rewardedRequests;
+    videoType = type;
+    EventTextToSend = std::string(eventText);
+}
+
+void CustomAdsScript::GridAdBtnFunction() {
+    if (GetRemoteValue(GridAdBtn).BooleanValue())
+        ShowRewardedVideo(VideoType::BulletBtnReward, NameOf(VideoType::BulletBtnReward));
+}
+
+void CustomAdsScript::ShowAdsOnGameEndFunction() {
+    // Timed interstitials arrive with the ad networks.
+}
+
+void CustomAdsScript::RewardFunction(std::string_view) {
+    // The reward dispatch into the game arrives with the panels and the ad networks; the timer
+    // restart already holds for every reward.
+    ResetAdTimer();
+}
+
+void CustomAdsScript::SendLevel_Start(int levelno, std::string_view) {
+    ++levelStartReports;
+    lastReportedLevel = levelno;
+}
+void CustomAdsScript::SendLevel_EndWin(std::string_view) {}
+void CustomAdsScript::SendLevel_EndLose(std::string_view) {}
+void CustomAdsScript::SendLevel_EndLeave(std::string_view) {}
+
+void CustomAdsScript::Awake() {
+    Instance = this;
+    DontDestroyOnLoad(gameObject());
+}
+
+void CustomAdsScript::Start() { Application::SetTargetFrameRate(300); }
+
+void CustomAdsScript::Update() {
+    AdTimeExtra -= static_cast<double>(Time::deltaTime());
+    CanShowAdNow = AdTimeExtra <= 0;
+}
+
+void CustomAdsScript::Inspect(Inspector& in) {
+    in.Field("RemoveAdsPlayerPrefID", RemoveAdsPlayerPrefID);
+    in.Field("AdTimeExtra", AdTimeExtra);
+    in.Field("CanShowAdNow", CanShowAdNow);
+    in.Field("videoType", videoType);
+    in.Field("EventTextToSend", EventTextToSend);
+    in.Property("SeassionNumber", [] { return SeassionNumber(); });
+    in.Field("bannerRequests", bannerRequests);
+    in.Field("lastBannerType", lastBannerType);
+    in.Field("lastBannerPosition", lastBannerPosition);
+    in.Field("rewardedRequests", rewardedRequests);
+    in.Field("levelStartReports", levelStartReports);
+    in.Field("lastReportedLevel", lastReportedLevel);
+    in.Operation("ResetAdTimer", [this] { ResetAdTimer(); });
+}
+
+}  // namespace QuorvelMediation
