@@ -293,6 +293,13 @@ Prop MakeProp(T& value) {
                 if (axis == 'z') return MakeProp(value.z);
             return std::nullopt;
         };
+    } else if constexpr (std::is_same_v<T, Vector2Int>) {
+        p.kind = PropKind::Vector;
+        p.part = [&value](char axis) -> std::optional<Prop> {
+            if (axis == 'x') return MakeProp(value.x);
+            if (axis == 'y') return MakeProp(value.y);
+            return std::nullopt;
+        };
     } else if constexpr (IsIntPair<T>::value) {
         p.kind = PropKind::Vector;
         p.part = [&value](char axis) -> std::optional<Prop> {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Engine {
 
@@ -25,6 +26,15 @@ struct Vector2 {
     float Magnitude() const { return std::sqrt(x * x + y * y); }
     static float Distance(Vector2 a, Vector2 b) { return (a - b).Magnitude(); }
     static constexpr Vector2 Zero() { return {0.f, 0.f}; }
+};
+
+// A pair of 32-bit integers: a cell address (x the column, y the row), a grid size.
+struct Vector2Int {
+    int32_t x = 0, y = 0;
+
+    constexpr Vector2Int() = default;
+    constexpr Vector2Int(int32_t x_, int32_t y_) : x(x_), y(y_) {}
+    constexpr bool operator==(const Vector2Int&) const = default;
 };
 
 struct Vector3 {

@@ -99,6 +99,7 @@ public:
     int targetFrameRate = -1;
     bool multiTouchEnabled = true;
     std::vector<std::string> openedUrls;
+    std::string skybox;
 
     // ---- scenes ----
     void LoadScene(int index) { pendingScene_ = index; }
