@@ -1,0 +1,94 @@
+#pragma once
+// Runs one level from the loading of the gameplay scene: set-up, the spawn and shoot buttons of the
+// merge phase, the making of every bullet, the bin, and the settings switches.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/MonoBehaviour.h"
+
+namespace Engine {
+class Animation;
+class Image;
+class Text;
+}  // namespace Engine
+
+namespace Tesslin {
+
+class Bullet;
+class BulletsGrid;
+class MissionsManager;
+
+class GameManager : public Engine::MonoBehaviour {
+public:
+    static inline Engine::Ref<GameManager> instance;
+
+    // Editor references and values.
+    Engine::Ref<Engine::Transform> mainCamera;
+    Engine::Ref<BulletsGrid> bulletsGrid;
+    Engine::Ref<MissionsManager> missionsManager;
+    Engine::Ref<Engine::Text> LevelNumberText;
+    Engine::Ref<Engine::Animation> bulletsBinAnimation;
+    std::vector<Engine::Ref<Engine::GameObject>> disableOnShoot;
+    Engine::Ref<Engine::GameObject> gunUpgradeBtn;
+    int32_t rateUsAfterLevels = 3;
+    float boosterOffset = 0.875f;
+    std::vector<Engine::Ref<Engine::Transform>> boosterPositions;
+    std::vector<std::string> skyboxes;
+    Engine::Ref<Engine::GameObject> Girl;
+    Engine::Ref<Engine::GameObject> Tank;
+    bool gridSpawned = false;
+    bool chanceTaken = false;
+
+    // Panels of the merge phase.
+    Engine::Ref<Engine::GameObject> rateUsPanel;
+    Engine::Ref<Engine::GameObject> bulletUnlockPanel;
+    Engine::Ref<Engine::Image> bulletToUnlock;
+    Engine::Ref<Engine::Image> bulletReward;
+    Engine::Ref<Engine::Text> unlockBulletLevel;
+    Engine::Ref<Engine::Text> rewardBulletLevel;
+    Engine::Ref<Engine::GameObject> settingsPanel;
+    Engine::Ref<Engine::GameObject> soundsOffBtn;
+    Engine::Ref<Engine::GameObject> hapticsOffBtn;
+
+    // "LevelNumber", default 1.
+    static int32_t LevelNumber();
+    static void SetLevelNumber(int32_t value);
+    int32_t RandomBullet() const;
+
+    void ShootBulletsBtn();
+    void SpawnBulletBtn();
+    bool SpawnBulletInEmptyGridCell(int32_t level, bool playAnimation);
+    void SpawnBulletInCell(Engine::Vector2Int cell, int32_t lvl, bool playAnimation);
+    void SpawnGiftBulletInCell(Engine::Vector2Int cell);
+    // nullptr (with an error line) when the level has no template.
+    Bullet* GetNewBullet(int32_t lvl);
+    // The picture of a bullet level, "Renders/Bullets/<level>"; empty (with an error line) when missing.
+    std::string GetBulletRender(int32_t level) const;
+    void SpawnBoosters();
+    void EnableBulletsBin(bool state, int32_t value);
+    void ResetRewardedVideoCell();
+    void GridSpawned();
+    void CameraShake(float intensity);
+    void playNext();
+
+    // Panel operations used by the merge phase.
+    void OpenRateUsPanel();
+    void OpenBulletUnlockPanel();
+    void OnClickSoundOnBtn();
+    void OnClickSoundOffBtn();
+    void OnClickHapticsOnBtn();
+    void OnClickHapticsOffBtn();
+    void UpdateSettingsUI();
+
+    void Inspect(Engine::Inspector& in) override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnApplicationQuit() override;
+};
+
+}  // namespace Tesslin

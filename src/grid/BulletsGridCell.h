@@ -1,0 +1,80 @@
+#pragma once
+// One square of the board: a bullet, a gift, a rewarded-video offer or nothing, saved under its
+// cell key so the board survives from level to level.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/MonoBehaviour.h"
+
+namespace Engine {
+class Camera;
+class RectTransform;
+class Text;
+}  // namespace Engine
+
+class ImageFillTimer;
+
+namespace Tesslin {
+
+class Bullet;
+class BulletsGridCellDragHandler;
+
+class BulletsGridCell : public Engine::MonoBehaviour {
+public:
+    // Editor references of the cell template.
+    Engine::Ref<Bullet> bullet;
+    Engine::Ref<Engine::GameObject> m_gift;
+    Engine::Ref<Engine::RectTransform> m_rect;
+    Engine::Ref<ImageFillTimer> timer;
+    Engine::Ref<Engine::Text> m_levelText;
+    Engine::Ref<BulletsGridCellDragHandler> dragHandler;
+    Engine::Ref<Engine::GameObject> giftParticles;
+    Engine::Ref<Engine::GameObject> shotParticles;
+    Engine::Ref<Engine::GameObject> mergeParticles;
+    Engine::Ref<Engine::GameObject> selectParticles;
+
+    Engine::Ref<Engine::Camera> DragHandlerCamera;
+    Engine::Vector2Int ID{-1, -1};
+    Engine::Vector3 PositionInGrid;
+
+    // "BulletGridCell :(x, y)"
+    static std::string KeyOf(Engine::Vector2Int id);
+    // The saved content: a level 1 … 40, 0 empty, −1 gift, −2 rewarded-video gift. A saved value
+    // outside that range (a damaged preferences file) reads as empty, is saved as 0 and reported once.
+    int32_t CellValue() const;
+    void SetCellValue(int32_t value);
+
+    bool ContainsBullet() const { return static_cast<bool>(bullet); }
+    bool ContainsGift() const { return CellValue() == -1; }
+    bool ContainsRewardedVideoAd() const { return CellValue() == -2; }
+
+    // The `Bullet` property: stores the reference, places the bullet and saves its level (or 0).
+    void SetBullet(Bullet* value);
+    void ResetBulletPosition();
+    void DragBullet(Engine::Vector2 screenPosition);
+    void TransferBullet(BulletsGridCell* other);
+    void EnableBin(bool active, int32_t value);
+    void ToggleSelectedParticles(bool state);
+    void EnableDragHandler();
+    void DisableDragHandler();
+    void SetSize(Engine::Vector2 size);
+    void ConvertToGift();
+    void OpenGift();
+    void ConvertToRewardedVideoAd();
+    void OnClickRewardedVideo();
+    void OpenRewardedVideoGift();
+    void DisableRewardedVideoGift();
+    void PlayShotParticles();
+
+    void Inspect(Engine::Inspector& in) override;
+
+protected:
+    void Start() override;
+
+private:
+    void ShowLevelText(bool shown);
+};
+
+}  // namespace Tesslin
