@@ -11,6 +11,7 @@
 
 namespace Engine {
 
+class Collider;
 class GameObject;
 class Transform;
 class Inspector;
@@ -56,10 +57,14 @@ protected:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}
+    // Begin-contact of a trigger pair, sent during the physics step to every component of both
+    // objects, disabled ones included; `other` is the collider on the far side.
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
 
 private:
     friend class GameObject;
     friend class Runtime;
+    friend class PhysicsWorld;
 
     // The object went inactive in the hierarchy or is being destroyed (routines end here).
     virtual void OnObjectDeactivated() {}

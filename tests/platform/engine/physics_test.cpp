@@ -1,0 +1,670 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/engine/physics/BodyIndex.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/engine/physics/PhysicsWorld.h"
+#include "platform/engine/physics/Rigidbody.h"
+#include "platform/engine/physics/SphereCollider.h"
+#include "support/RuntimeFixture.h"
+
+namespace EngineTest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+// Writes "<object>.<label> <- <other object>" to the journal for every begin-contact.
+class ContactLog : public MonoBehaviour {
+public:
+    std::string label = "log";
+    std::function<void(ContactLog&, Collider*)> onEnter;
+    Collider* lastOther = nullptr;
+
+protected:
+    void OnTriggerEnter(Collider* other) override {
+        lastOther = other;
+        Journal().push_back(gameObject()->name + "." + label + " <- " + other->gameObject()->name);
+        if (onEnter) onEnter(*this, other);
+    }
+};
+
+class PhysicsTest : public RuntimeTest {
+protected:
+    // One fixed step per frame: after Launch the fixed clock trails the game clock by less than a step.
+    void Step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            double before = runtime->clock.fixedTime;
+            runtime->Frame(runtime->clock.fixedDeltaTime);
+            ASSERT_NEAR(runtime->clock.fixedTime - before, runtime->clock.fixedDeltaTime, 1e-9);
+        }
+    }
+    PhysicsWorld& World() { return runtime->System<PhysicsWorld>(); }
+
+    // A kinematic trigger sphere, the shape of a bullet.
+    static GameObject* Bullet(const std::string& name, Vector3 at, float radius = 0.1f) {
+        GameObject* o = GameObject::Create(name);
+        o->transform()->localPosition = at;
+        auto* sphere = o->AddComponent<SphereCollider>();
+        sphere->radius = radius;
+        sphere->isTrigger = true;
+        o->AddComponent<Rigidbody>();
+        o->AddComponent<ContactLog>();
+        return o;
+    }
+    // A solid box without a body, the shape of a brick.
+    static GameObject* Brick(const std::string& name, Vector3 at, Vector3 size = {0.5f, 0.5f, 0.5f}) {
+        GameObject* o = GameObject::Create(name);
+        o->transform()->localPosition = at;
+        o->AddComponent<BoxCollider>()->size = size;
+        o->AddComponent<ContactLog>();
+        return o;
+    }
+};
+
+TEST_F(PhysicsTest, TriggerEnterFiresOncePerOverlapAndAgainAfterLeavingAndComingBack) {
+    Launch();
+    GameObject* bullet = Bullet("Bullet", {0.f, 0.f, 0.f});
+    Brick("Brick", {0.f, 0.f, 0.2f});
+    Step(5);
+    EXPECT_THAT(Journal(), ElementsAre("Bullet.log <- Brick", "Brick.log <- Bullet"));
+    EXPECT_EQ(World().OverlapCount(), 1u);
+
+    bullet->transform()->localPosition = {0.f, 0.f, 5.f};
+    Step(2);
+    EXPECT_EQ(World().OverlapCount(), 0u);
+    bullet->transform()->localPosition = {0.f, 0.f, 0.1f};
+    Step(3);
+    EXPECT_THAT(Journal(), ElementsAre("Bullet.log <- Brick", "Brick.log <- Bullet", "Bullet.log <- Brick",
+                                       "Brick.log <- Bullet"));
+}
+
+// Switching a collider off while it overlaps ends the overlap silently; switching it back on while
+// still overlapping is a new begin-contact.
+enum class Interruption { DisableTrigger, DisableOther, DeactivateTriggerObject, DeactivateOtherObject,
+                          DeactivateBodyParent };
+
+std::string InterruptionName(const ::testing::TestParamInfo<Interruption>& info) {
+    static const char* const names[] = {"DisableTrigger", "DisableOther", "DeactivateTriggerObject",
+                                        "DeactivateOtherObject", "DeactivateBodyParent"};
+    return names[static_cast<int>(info.param)];
+}
+
+void PrintTo(Interruption i, std::ostream* os) { *os << InterruptionName({i, 0}); }
+
+class TriggerInterruptionTest : public PhysicsTest, public ::testing::WithParamInterface<Interruption> {};
+
+TEST_P(TriggerInterruptionTest, SwitchingOffEndsTheOverlapAndSwitchingOnBeginsANewOne) {
+    Launch();
+    // The bullet's body sits on its parent, as the guns carry theirs.
+    GameObject* ship = GameObject::Create("Ship");
+    ship->AddComponent<Rigidbody>();
+    GameObject* bullet = GameObject::Create("Bullet", ship->transform());
+    auto* sphere = bullet->AddComponent<SphereCollider>();
+    sphere->isTrigger = true;
+    sphere->radius = 0.2f;
+    bullet->AddComponent<ContactLog>();
+    GameObject* brick = Brick("Brick", {0.f, 0.f, 0.3f});
+    auto* box = brick->GetComponent<BoxCollider>();
+
+    auto set = [&](bool on) {
+        switch (GetParam()) {
+            case Interruption::DisableTrigger: sphere->SetEnabled(on); break;
+            case Interruption::DisableOther: box->SetEnabled(on); break;
+            case Interruption::DeactivateTriggerObject: bullet->SetActive(on); break;
+            case Interruption::DeactivateOtherObject: brick->SetActive(on); break;
+            case Interruption::DeactivateBodyParent: ship->SetActive(on); break;
+        }
+    };
+
+    Step(2);
+    ASSERT_THAT(Journal(), UnorderedElementsAre("Bullet.log <- Brick", "Brick.log <- Bullet"));
+    set(false);
+    Step(3);
+    EXPECT_EQ(Journal().size(), 2u);
+    EXPECT_EQ(World().OverlapCount(), 0u);
+    set(true);
+    Step(3);
+    ASSERT_EQ(Journal().size(), 4u);
+    EXPECT_THAT(std::vector<std::string>(Journal().begin() + 2, Journal().end()),
+                UnorderedElementsAre("Bullet.log <- Brick", "Brick.log <- Bullet"));
+    EXPECT_EQ(World().OverlapCount(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, TriggerInterruptionTest,
+                         ::testing::Values(Interruption::DisableTrigger, Interruption::DisableOther,
+                                           Interruption::DeactivateTriggerObject,
+                                           Interruption::DeactivateOtherObject, Interruption::DeactivateBodyParent),
+                         InterruptionName);
+
+// Which overlapping pairs report at all: a trigger on one side and a body on at least one side, and
+// never two colliders of the same object or the same body.
+enum class Body { None, Own, Parent };
+struct PairRule {
+    const char* name;
+    bool triggerA, triggerB;
+    Body bodyA, bodyB;
+    bool sharedBody;  // both objects are children of one object carrying the body
+    bool sameObject;  // both colliders on one object (with a body of its own)
+    bool reports;
+    friend void PrintTo(const PairRule& p, std::ostream* os) { *os << p.name; }
+};
+
+class TriggerPairRuleTest : public PhysicsTest, public ::testing::WithParamInterface<PairRule> {};
+
+TEST_P(TriggerPairRuleTest, ReportsOnlyWhenTheRulesAllow) {
+    const PairRule& rule = GetParam();
+    Launch();
+    auto attach = [](GameObject* o, bool trigger) {
+        auto* s = o->AddComponent<SphereCollider>();
+        s->radius = 0.5f;
+        s->isTrigger = trigger;
+    };
+    if (rule.sameObject) {
+        GameObject* o = GameObject::Create("A");
+        o->AddComponent<Rigidbody>();
+        attach(o, rule.triggerA);
+        attach(o, rule.triggerB);
+        o->AddComponent<ContactLog>();
+    } else {
+        GameObject* shared = nullptr;
+        if (rule.sharedBody) {
+            shared = GameObject::Create("Body");
+            shared->AddComponent<Rigidbody>();
+        }
+        auto make = [&](const char* name, Vector3 at, bool trigger, Body body) {
+            Transform* parent = shared ? shared->transform() : nullptr;
+            if (body == Body::Parent) {
+                GameObject* holder = GameObject::Create(std::string(name) + "Body", parent);
+                holder->AddComponent<Rigidbody>();
+                parent = holder->transform();
+            }
+            GameObject* o = GameObject::Create(name, parent);
+            o->transform()->SetPosition(at);
+            if (body == Body::Own) o->AddComponent<Rigidbody>();
+            attach(o, trigger);
+            o->AddComponent<ContactLog>();
+        };
+        make("A", {0.f, 0.f, 0.f}, rule.triggerA, rule.bodyA);
+        make("B", {0.f, 0.f, 0.6f}, rule.triggerB, rule.bodyB);
+    }
+    Step(2);
+    if (rule.reports)
+        EXPECT_THAT(Journal(), ElementsAre("A.log <- B", "B.log <- A"));
+    else
+        EXPECT_THAT(Journal(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TriggerPairRuleTest,
+    ::testing::Values(
+        PairRule{"TriggerWithBodyAgainstSolid", true, false, Body::Own, Body::None, false, false, true},
+        PairRule{"TriggerAgainstSolidWithBody", true, false, Body::None, Body::Own, false, false, true},
+        PairRule{"TriggerWithBodyOnParent", true, false, Body::Parent, Body::None, false, false, true},
+        PairRule{"TwoTriggersWithBodies", true, true, Body::Own, Body::Own, false, false, true},
+        PairRule{"TwoTriggersWithoutBodies", true, true, Body::None, Body::None, false, false, false},
+        PairRule{"TriggerAndSolidWithoutBodies", true, false, Body::None, Body::None, false, false, false},
+        PairRule{"TwoSolidsWithBodies", false, false, Body::Own, Body::Own, false, false, false},
+        PairRule{"TriggersUnderOneBody", true, true, Body::None, Body::None, true, false, false},
+        PairRule{"TriggersOnOneObject", true, true, Body::None, Body::None, false, true, false}),
+    [](const ::testing::TestParamInfo<PairRule>& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, BodiesAddedOrRemovedWhileRunningCountFromTheNextStep) {
+    Launch();
+    GameObject* ship = GameObject::Create("Ship");
+    GameObject* bullet = GameObject::Create("Bullet", ship->transform());
+    auto* sphere = bullet->AddComponent<SphereCollider>();
+    sphere->isTrigger = true;
+    sphere->radius = 0.2f;
+    bullet->AddComponent<ContactLog>();
+    Brick("Brick", {0.f, 0.f, 0.3f});
+    auto reenter = [&] {
+        ship->transform()->localPosition = {0.f, 0.f, 10.f};
+        Step(1);
+        ship->transform()->localPosition = {};
+        Step(1);
+    };
+    Step(1);
+    EXPECT_THAT(Journal(), IsEmpty());  // no body anywhere yet
+
+    auto* first = ship->AddComponent<Rigidbody>();
+    Step(1);
+    EXPECT_EQ(Journal().size(), 2u);
+
+    // Two bodies on one object: it stays a body until the last one goes.
+    ship->AddComponent<Rigidbody>();
+    Destroy(first);
+    reenter();
+    EXPECT_EQ(Journal().size(), 4u);
+
+    Destroy(ship->GetComponent<Rigidbody>());
+    reenter();
+    EXPECT_EQ(Journal().size(), 4u);
+    EXPECT_EQ(sphere->attachedRigidbody(), nullptr);
+}
+
+TEST_F(PhysicsTest, BothSidesGetTheContactWithTheOthersColliderDisabledScriptsIncluded) {
+    Launch();
+    // Side A is the collider registered first, whatever the order the objects were made in.
+    GameObject* bullet = Bullet("Bullet", {0.f, 0.f, 0.f});
+    bullet->GetComponent<ContactLog>()->label = "first";
+    auto* second = bullet->AddComponent<ContactLog>();
+    second->label = "second";
+    second->SetEnabled(false);
+    GameObject* brick = Brick("Brick", {0.f, 0.f, 0.3f});
+    // The other pair, made the other way round: the brick's collider registers before the bullet's.
+    GameObject* laterBrick = Brick("LaterBrick", {5.f, 0.f, 0.f});
+    GameObject* laterBullet = Bullet("LaterBullet", {5.f, 0.f, 0.2f});
+    Step(1);
+    EXPECT_THAT(Journal(), ElementsAre("Bullet.first <- Brick", "Bullet.second <- Brick", "Brick.log <- Bullet",
+                                       "LaterBrick.log <- LaterBullet", "LaterBullet.log <- LaterBrick"));
+    EXPECT_EQ(second->lastOther, brick->GetComponent<BoxCollider>());
+    EXPECT_EQ(brick->GetComponent<ContactLog>()->lastOther, bullet->GetComponent<SphereCollider>());
+    EXPECT_EQ(laterBrick->GetComponent<ContactLog>()->lastOther, laterBullet->GetComponent<SphereCollider>());
+}
+
+// A bullet overlapping two bricks at once: what it does in its first callback decides who hears of
+// the second contact in the same step.
+struct InCallback {
+    const char* name;
+    std::function<void(ContactLog& self, Collider* other)> act;
+    std::vector<std::string> expected;
+    friend void PrintTo(const InCallback& p, std::ostream* os) { *os << p.name; }
+};
+
+class TriggerInCallbackTest : public PhysicsTest, public ::testing::WithParamInterface<InCallback> {};
+
+TEST_P(TriggerInCallbackTest, LivenessIsCheckedBeforeEveryDelivery) {
+    Launch();
+    GameObject* bullet = Bullet("Bullet", {0.f, 0.f, 0.f}, 0.3f);
+    bullet->AddComponent<ContactLog>()->label = "after";  // hears of it after the one that acts
+    Brick("Left", {-0.3f, 0.f, 0.f});
+    Brick("Right", {0.3f, 0.f, 0.f});
+    bool acted = false;
+    bullet->GetComponent<ContactLog>()->onEnter = [&](ContactLog& self, Collider* other) {
+        if (acted) return;
+        acted = true;
+        GetParam().act(self, other);
+    };
+    Step(1);
+    EXPECT_EQ(Journal(), GetParam().expected);
+    Step(2);  // nothing is delivered late either
+    EXPECT_EQ(Journal(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TriggerInCallbackTest,
+    ::testing::Values(
+        InCallback{"Nothing", [](ContactLog&, Collider*) {},
+                   {"Bullet.log <- Left", "Bullet.after <- Left", "Left.log <- Bullet", "Bullet.log <- Right",
+                    "Bullet.after <- Right", "Right.log <- Bullet"}},
+        InCallback{"DisableOwnCollider",
+                   [](ContactLog& self, Collider*) { self.GetComponent<SphereCollider>()->SetEnabled(false); },
+                   {"Bullet.log <- Left"}},
+        InCallback{"DeactivateOwnObject", [](ContactLog& self, Collider*) { self.gameObject()->SetActive(false); },
+                   {"Bullet.log <- Left"}},
+        InCallback{"DisableTheOtherCollider", [](ContactLog&, Collider* other) { other->SetEnabled(false); },
+                   {"Bullet.log <- Left", "Bullet.log <- Right", "Bullet.after <- Right", "Right.log <- Bullet"}},
+        // Destroy takes effect at the end of the frame: until then the bullet is still there.
+        InCallback{"DestroyOwnObject", [](ContactLog& self, Collider*) { Destroy(self.gameObject()); },
+                   {"Bullet.log <- Left", "Bullet.after <- Left", "Left.log <- Bullet", "Bullet.log <- Right",
+                    "Bullet.after <- Right", "Right.log <- Bullet"}}),
+    [](const ::testing::TestParamInfo<InCallback>& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, DestroyedObjectEndsTheOverlapAndItsReplacementIsANewContact) {
+    Launch();
+    Bullet("Bullet", {0.f, 0.f, 0.f});
+    GameObject* brick = Brick("Brick", {0.f, 0.f, 0.2f});
+    Step(1);
+    ASSERT_EQ(Journal().size(), 2u);
+    Destroy(brick);
+    Step(1);  // the destroy is carried out at the end of this frame
+    Step(1);
+    EXPECT_EQ(World().OverlapCount(), 0u);
+    EXPECT_EQ(World().ColliderCount(), 1u);
+    // A new brick in the same place, possibly in the same memory, is a new contact.
+    Brick("Brick2", {0.f, 0.f, 0.2f});
+    Step(2);
+    EXPECT_THAT(Journal(), ElementsAre("Bullet.log <- Brick", "Brick.log <- Bullet", "Bullet.log <- Brick2",
+                                       "Brick2.log <- Bullet"));
+}
+
+TEST_F(PhysicsTest, ColliderWithABrokenTransformHidesNoOtherContact) {
+    Launch();
+    Bullet("Bullet", {0.f, 0.f, 0.f});
+    // Registered between the two, so the sweep meets them before the brick: one would stop the
+    // sweep along z, the other would pass every comparison and seem to touch everything.
+    Brick("BrokenZ", {0.f, 0.f, std::nanf("")});
+    Brick("BrokenY", {0.f, std::nanf(""), 0.f});
+    Brick("Brick", {0.f, 0.f, 0.2f});
+    Step(1);
+    EXPECT_THAT(Journal(), ElementsAre("Bullet.log <- Brick", "Brick.log <- Bullet"));
+}
+
+TEST_F(PhysicsTest, ClosestPointOnBoundsClampsToTheAxisAlignedBox) {
+    Launch();
+    GameObject* boxObject = GameObject::Create("Box");
+    boxObject->transform()->localPosition = {1.f, 0.f, 0.f};
+    auto* box = boxObject->AddComponent<BoxCollider>();
+    box->size = {2.f, 2.f, 2.f};
+    auto* sphere = GameObject::Create("Sphere")->AddComponent<SphereCollider>();
+    sphere->radius = 1.f;
+    struct Case {
+        Collider* collider;
+        Vector3 point, expected;
+    };
+    const Case cases[] = {
+        {box, {0.5f, 0.25f, -0.75f}, {0.5f, 0.25f, -0.75f}},  // inside: the point itself
+        {box, {5.f, 0.5f, 0.f}, {2.f, 0.5f, 0.f}},           // beside a face
+        {box, {-3.f, 4.f, -9.f}, {0.f, 1.f, -1.f}},          // past a corner
+        // A sphere's bounds are its box: the corner, not a point of the sphere.
+        {sphere, {10.f, 10.f, 10.f}, {1.f, 1.f, 1.f}},
+        {sphere, {0.9f, 0.9f, 0.f}, {0.9f, 0.9f, 0.f}},
+    };
+    for (const Case& c : cases) {
+        Vector3 got = c.collider->ClosestPointOnBounds(c.point);
+        EXPECT_NEAR(got.x, c.expected.x, 1e-5f);
+        EXPECT_NEAR(got.y, c.expected.y, 1e-5f);
+        EXPECT_NEAR(got.z, c.expected.z, 1e-5f);
+    }
+    EXPECT_EQ(box->ClosestPointOnBounds({0.5f, 0.25f, -0.75f}), (Vector3{0.5f, 0.25f, -0.75f}));
+}
+
+TEST_F(PhysicsTest, BoundsFollowRotationAndScaleOfTheHierarchy) {
+    Launch();
+    const float r45 = std::sqrt(0.5f);
+    struct Case {
+        const char* name;
+        Vector3 parentScale, euler, scale, size, center;
+        Vector3 expectedCenter, expectedExtents;
+    };
+    const Case cases[] = {
+        {"Plain", {1, 1, 1}, {0, 0, 0}, {1, 1, 1}, {2, 1, 4}, {0, 0, 0}, {3, 0, 0}, {1, 0.5f, 2}},
+        {"Yaw90SwapsXAndZ", {1, 1, 1}, {0, 90, 0}, {1, 1, 1}, {2, 1, 4}, {0, 0, 0}, {3, 0, 0}, {2, 0.5f, 1}},
+        {"Yaw45", {1, 1, 1}, {0, 45, 0}, {1, 1, 1}, {2, 1, 2}, {0, 0, 0}, {3, 0, 0}, {2 * r45, 0.5f, 2 * r45}},
+        {"ScaledAndOffset", {2, 1, 1}, {0, 0, 0}, {1, 3, -1}, {1, 1, 1}, {0.5f, 0, 0}, {4, 0, 0}, {1, 1.5f, 0.5f}},
+        // The centre offset turns with the object: local +x becomes world -z under a 90° yaw.
+        {"RotatedOffset", {1, 1, 1}, {0, 90, 0}, {1, 1, 1}, {1, 1, 1}, {1, 0, 0}, {3, 0, -1}, {0.5f, 0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* parent = GameObject::Create("Parent");
+        parent->transform()->localScale = c.parentScale;
+        GameObject* o = GameObject::Create("Box", parent->transform());
+        o->transform()->SetPosition({3.f, 0.f, 0.f});
+        o->transform()->SetLocalEulerAngles(c.euler);
+        o->transform()->localScale = c.scale;
+        auto* box = o->AddComponent<BoxCollider>();
+        box->size = c.size;
+        box->center = c.center;
+        Bounds b = box->bounds();
+        EXPECT_NEAR(b.center.x, c.expectedCenter.x, 1e-4f);
+        EXPECT_NEAR(b.center.y, c.expectedCenter.y, 1e-4f);
+        EXPECT_NEAR(b.center.z, c.expectedCenter.z, 1e-4f);
+        EXPECT_NEAR(b.extents.x, c.expectedExtents.x, 1e-4f);
+        EXPECT_NEAR(b.extents.y, c.expectedExtents.y, 1e-4f);
+        EXPECT_NEAR(b.extents.z, c.expectedExtents.z, 1e-4f);
+    }
+    // A sphere's radius grows with the largest scale component, whatever its sign.
+    GameObject* ball = GameObject::Create("Ball");
+    ball->transform()->localScale = {1.f, -3.f, 2.f};
+    auto* sphere = ball->AddComponent<SphereCollider>();
+    sphere->radius = 0.5f;
+    EXPECT_NEAR(sphere->bounds().extents.x, 1.5f, 1e-5f);
+    EXPECT_NEAR(sphere->bounds().extents.z, 1.5f, 1e-5f);
+}
+
+// The shapes themselves decide, not their boxes: a hexagon stands rotated on the track, and a bullet
+// passing its bounding box's corner must not hit it.
+TEST_F(PhysicsTest, ContactsFollowTheRealShapesInsideTheirBoxes) {
+    Launch();
+    struct Case {
+        const char* name;
+        bool box;  // the moving trigger is a box (else a sphere of radius 0.2)
+        Vector3 at, euler;
+        bool hits;
+    };
+    // Against a unit cube at the origin turned 45° about y: its bounds reach ±0.707 along x and z.
+    const Case cases[] = {
+        {"SphereInBoundsCornerOnly", false, {0.55f, 0.f, 0.55f}, {0, 0, 0}, false},
+        {"SphereAtTheTurnedFace", false, {0.45f, 0.f, 0.45f}, {0, 0, 0}, true},
+        {"SphereNearTheTurnedEdge", false, {0.85f, 0.f, 0.f}, {0, 0, 0}, true},
+        {"BoxFaceToTheTurnedEdge", true, {1.15f, 0.f, 0.f}, {0, 0, 0}, true},
+        {"BoxInBoundsCornerOnly", true, {0.95f, 0.f, 0.95f}, {0, 0, 0}, false},
+        {"TurnedBoxesFaceToFace", true, {0.65f, 0.f, 0.65f}, {0, 45, 0}, true},
+        {"TurnedBoxesFaceApart", true, {0.75f, 0.f, 0.75f}, {0, 45, 0}, false},
+    };
+    GameObject* hexagon = Brick("Hexagon", {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f});
+    hexagon->transform()->SetLocalEulerAngles({0.f, 45.f, 0.f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* probe = GameObject::Create(c.name);
+        probe->transform()->localPosition = c.at;
+        probe->transform()->SetLocalEulerAngles(c.euler);
+        probe->AddComponent<Rigidbody>();
+        if (c.box) {
+            probe->AddComponent<BoxCollider>()->isTrigger = true;
+        } else {
+            auto* s = probe->AddComponent<SphereCollider>();
+            s->radius = 0.2f;
+            s->isTrigger = true;
+        }
+        Step(1);
+        EXPECT_EQ(World().OverlapCount(), c.hits ? 1u : 0u);
+        probe->SetActive(false);
+    }
+}
+
+// Two convex solids meet exactly when an edge of one passes through the other, which clipping each
+// edge against the other box's slabs decides without any separating axis.
+bool EdgeOfFirstEntersSecond(const WorldShape& a, const WorldShape& b) {
+    const float ha[3] = {a.halfExtents.x, a.halfExtents.y, a.halfExtents.z};
+    const float hb[3] = {b.halfExtents.x, b.halfExtents.y, b.halfExtents.z};
+    auto corner = [&](int bits) {
+        Vector3 p = a.center;
+        for (int i = 0; i < 3; ++i) p += a.axes[i] * ((bits >> i & 1) ? ha[i] : -ha[i]);
+        return p;
+    };
+    for (int bits = 0; bits < 8; ++bits)
+        for (int axis = 0; axis < 3; ++axis) {
+            if (bits >> axis & 1) continue;
+            Vector3 p0 = corner(bits), p1 = corner(bits | 1 << axis);
+            float lo = 0.f, hi = 1.f;
+            for (int i = 0; i < 3 && lo <= hi; ++i) {
+                float d0 = Vector3::Dot(p0 - b.center, b.axes[i]);
+                float d1 = Vector3::Dot(p1 - b.center, b.axes[i]);
+                float dd = d1 - d0;
+                if (std::fabs(dd) < 1e-12f) {
+                    if (std::fabs(d0) > hb[i]) hi = -1.f;
+                    continue;
+                }
+                float t0 = (-hb[i] - d0) / dd, t1 = (hb[i] - d0) / dd;
+                if (t0 > t1) std::swap(t0, t1);
+                lo = std::max(lo, t0);
+                hi = std::min(hi, t1);
+            }
+            if (lo <= hi) return true;
+        }
+    return false;
+}
+
+TEST(PhysicsShapeTest, TurnedBoxesOverlapExactlyWhenAnEdgePassesThroughTheOther) {
+    std::mt19937 rng(7);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto randomBox = [&] {
+        Quaternion q = Quaternion::Euler(uniform(0.f, 360.f), uniform(0.f, 360.f), uniform(0.f, 360.f));
+        return WorldShape::Box({uniform(-1.f, 1.f), uniform(-1.f, 1.f), uniform(-1.f, 1.f)},
+                               {uniform(0.05f, 0.8f), uniform(0.05f, 0.8f), uniform(0.05f, 0.8f)}, q);
+    };
+    int overlapping = 0, separateWithinBounds = 0;
+    for (int i = 0; i < 4000; ++i) {
+        WorldShape a = randomBox(), b = randomBox();
+        bool expected = EdgeOfFirstEntersSecond(a, b) || EdgeOfFirstEntersSecond(b, a);
+        ASSERT_EQ(ShapesOverlap(a, b), expected) << "pair " << i;
+        ASSERT_EQ(ShapesOverlap(b, a), expected) << "pair " << i;
+        bool boundsMeet = Bounds::FromMinMax(a.min, a.max).Intersects(Bounds::FromMinMax(b.min, b.max));
+        EXPECT_TRUE(boundsMeet || !expected) << "pair " << i << ": the bounds must contain the box";
+        overlapping += expected;
+        separateWithinBounds += boundsMeet && !expected;
+    }
+    // Both outcomes, and plenty of pairs that only the exact test can tell apart.
+    EXPECT_GT(overlapping, 500);
+    EXPECT_GT(separateWithinBounds, 200);
+}
+
+TEST(PhysicsBodyIndexTest, AgreesWithAMapThroughGrowthAndRemovals) {
+    // Stand-in addresses: the index only hashes and compares them.
+    alignas(64) static char arena[64 * 1024];
+    auto object = [](int i) { return reinterpret_cast<const GameObject*>(arena + 16 * i); };
+    auto body = [](int i) { return reinterpret_cast<Rigidbody*>(arena + 16 * i + 8); };
+    struct Case {
+        int pool;        // distinct objects drawn from
+        std::size_t cap;  // objects holding a body at any one time
+        int checkEvery;
+    };
+    // A large pool makes the table grow. A pool of changing objects capped at 31 keeps it at its
+    // first size and nearly half full, so that runs of occupied slots wrap past its end and
+    // removals have to close gaps across the wrap.
+    for (Case c : {Case{3000, 3000, 500}, Case{400, 31, 1}}) {
+        SCOPED_TRACE(c.pool);
+        struct Expected {
+            std::vector<Rigidbody*> bodies;
+            Rigidbody* found = nullptr;
+        };
+        std::map<const GameObject*, Expected> expected;  // objects holding a body
+        BodyIndex index;
+        std::mt19937 rng(11);
+        int nextBody = 0;
+        for (int round = 0; round < 20000; ++round) {
+            const GameObject* o = object(static_cast<int>(rng() % static_cast<unsigned>(c.pool)));
+            auto it = expected.find(o);
+            const bool holds = it != expected.end();
+            if (!holds && expected.size() >= c.cap) continue;
+            if (!holds || rng() % 5 < 2) {
+                Rigidbody* b = body(nextBody++ % 4000);
+                index.Add(o, b);
+                Expected& e = expected[o];
+                if (e.bodies.empty()) e.found = b;
+                e.bodies.push_back(b);
+            } else {
+                Expected& e = it->second;
+                std::size_t which = rng() % e.bodies.size();
+                Rigidbody* gone = e.bodies[which];
+                e.bodies.erase(e.bodies.begin() + static_cast<std::ptrdiff_t>(which));
+                Rigidbody* replacement = e.bodies.empty() ? nullptr : e.bodies.front();
+                index.Remove(o, gone, replacement);
+                if (e.found == gone) e.found = replacement;
+                if (e.bodies.empty()) expected.erase(it);
+            }
+            if (round % c.checkEvery != 0 && round != 19999) continue;
+            for (int i = 0; i < c.pool; ++i) {
+                auto found = expected.find(object(i));
+                ASSERT_EQ(index.Find(object(i)), found == expected.end() ? nullptr : found->second.found)
+                    << "object " << i << " after round " << round;
+            }
+        }
+        EXPECT_EQ(index.empty(), expected.empty());
+    }
+}
+
+TEST_F(PhysicsTest, OverlapSphereFindsEnabledCollidersTriggersIncluded) {
+    Launch();
+    GameObject* near = Brick("Near", {0.f, 0.f, 1.f});
+    GameObject* trigger = Bullet("Trigger", {0.f, 0.6f, 0.f});
+    Brick("Far", {0.f, 0.f, 3.f});
+    GameObject* off = Brick("Off", {0.5f, 0.f, 0.f});
+    off->GetComponent<BoxCollider>()->SetEnabled(false);
+    std::vector<Collider*> hits = Physics::OverlapSphere({0.f, 0.f, 0.f}, 0.8f);
+    EXPECT_THAT(hits, ElementsAre(near->GetComponent<BoxCollider>(), trigger->GetComponent<SphereCollider>()));
+}
+
+// The sweep must find exactly the contacts that checking every pair finds, in the same order.
+struct Layout {
+    const char* name;
+    unsigned seed;
+    int spheres, boxes;
+    float length;      // of the track along z
+    bool turnedBoxes;  // boxes at random angles (their bounds then overlap more than they do)
+    bool nested;       // half the bullets carry their collider on a child of the body
+    friend void PrintTo(const Layout& p, std::ostream* os) { *os << p.name; }
+};
+
+class TriggerBroadphaseTest : public PhysicsTest, public ::testing::WithParamInterface<Layout> {
+protected:
+    std::vector<std::string> Run(PhysicsWorld::Broadphase mode) {
+        const Layout& layout = GetParam();
+        runtime.reset();
+        runtime = std::make_unique<Runtime>(scenes_);
+        Journal().clear();
+        Launch();
+        World().broadphase = mode;
+        std::mt19937 rng(layout.seed);
+        auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        for (int i = 0; i < layout.boxes; ++i) {
+            GameObject* box = Brick("Box" + std::to_string(i), {uniform(-2.f, 2.f), 0.f, uniform(0.f, layout.length)},
+                                    {uniform(0.2f, 1.f), 0.5f, uniform(0.2f, 1.f)});
+            if (layout.turnedBoxes) box->transform()->SetLocalEulerAngles({0.f, uniform(0.f, 90.f), 0.f});
+            // A few triggers among the boxes, so triggers without bodies meet both kinds.
+            if (i % 7 == 0) box->GetComponent<BoxCollider>()->isTrigger = true;
+        }
+        std::vector<Transform*> movers;
+        for (int i = 0; i < layout.spheres; ++i) {
+            Vector3 at{uniform(-2.f, 2.f), uniform(-0.2f, 0.2f), uniform(0.f, layout.length)};
+            if (layout.nested && i % 2 == 0) {
+                GameObject* body = GameObject::Create("Body" + std::to_string(i));
+                body->transform()->localPosition = at;
+                body->AddComponent<Rigidbody>();
+                GameObject* s = GameObject::Create("Sphere" + std::to_string(i), body->transform());
+                auto* c = s->AddComponent<SphereCollider>();
+                c->radius = uniform(0.05f, 0.3f);
+                c->isTrigger = true;
+                s->AddComponent<ContactLog>();
+                movers.push_back(body->transform());
+            } else {
+                GameObject* s = Bullet("Sphere" + std::to_string(i), at, uniform(0.05f, 0.3f));
+                movers.push_back(s->transform());
+            }
+        }
+        std::vector<float> speed;
+        for (std::size_t i = 0; i < movers.size(); ++i) speed.push_back(uniform(-0.1f, 0.3f));
+        for (int step = 0; step < 40; ++step) {
+            for (std::size_t i = 0; i < movers.size(); ++i) movers[i]->localPosition.z += speed[i];
+            // Every so often a bullet is switched off and on again, as pooled bullets are.
+            if (step % 9 == 4 && !movers.empty()) {
+                GameObject* o = movers[static_cast<std::size_t>(step) % movers.size()]->gameObject();
+                o->SetActive(!o->activeSelf());
+            }
+            Step(1);
+            Journal().push_back("-- step " + std::to_string(step));
+        }
+        return Journal();
+    }
+};
+
+TEST_P(TriggerBroadphaseTest, SweepFindsTheSameNewContactsAsAllPairs) {
+    std::vector<std::string> swept = Run(PhysicsWorld::Broadphase::SweepAndPrune);
+    std::vector<std::string> everyPair = Run(PhysicsWorld::Broadphase::AllPairs);
+    const auto contacts = std::count_if(swept.begin(), swept.end(), [](const std::string& s) { return s[0] != '-'; });
+    EXPECT_GT(contacts, 10) << "the layout should produce contacts to compare";
+    EXPECT_EQ(swept, everyPair);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TriggerBroadphaseTest,
+                         ::testing::Values(Layout{"SparseTrack", 1, 60, 40, 60.f, false, false},
+                                           Layout{"DenseTrack", 2, 120, 80, 12.f, false, true},
+                                           Layout{"TurnedHexagons", 3, 80, 50, 20.f, true, false},
+                                           Layout{"Crowded", 4, 150, 30, 4.f, true, true}),
+                         [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace EngineTest
