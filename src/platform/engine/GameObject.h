@@ -50,6 +50,8 @@ public:
     template <typename T>
     std::vector<T*> GetComponents() const;
 
+    // Includes components queued for destruction (see Component::IsDestroyQueued). Not to be walked
+    // from a component's destructor: the object is taking the list apart at that time.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     bool surviveLoads() const { return surviveLoads_; }
 
