@@ -207,8 +207,6 @@ std::string Trimmed(const std::string& line) {
     return s.substr(first, last - first + 1);
 }
 
-const char* const kPlayerActions[] = {"tap", "tap-cell", "drag-cell", "hold", "release", "steer"};
-
 void ParseCommand(LineParser& p, const std::string& name, Command& cmd);
 
 }  // namespace
@@ -293,11 +291,37 @@ void ParseCommand(LineParser& p, const std::string& name, Command& cmd) {
         } else if (name == "expect") {
             cmd.kind = Command::Expect;
             cmd.check = p.ParseCheck();
+        } else if (name == "tap") {
+            cmd.kind = Command::Tap;
+            cmd.key = p.Word("operation");
+            if (!p.AtEnd()) cmd.argument = p.Integer("argument");
+        } else if (name == "tap-cell") {
+            cmd.kind = Command::TapCell;
+            cmd.x = p.Integer("column");
+            cmd.y = p.Integer("row");
+        } else if (name == "drag-cell") {
+            cmd.kind = Command::DragCell;
+            cmd.x = p.Integer("column");
+            cmd.y = p.Integer("row");
+            std::string to = p.Word("to-cell or to-bin");
+            if (to == "to-cell") {
+                cmd.toX = p.Integer("target column");
+                cmd.toY = p.Integer("target row");
+            } else if (to == "to-bin") {
+                cmd.toBin = true;
+            } else {
+                p.Fail("expected to-cell X Y or to-bin, found " + to);
+            }
+        } else if (name == "hold") {
+            cmd.kind = Command::Hold;
+        } else if (name == "release") {
+            cmd.kind = Command::Release;
+        } else if (name == "steer") {
+            cmd.kind = Command::Steer;
+            cmd.number = p.Number("axis value");
         } else if (name == "sim") {
             p.Fail("not supported yet (the simulators come with the layer)");
         } else {
-            for (const char* action : kPlayerActions)
-                if (name == action) p.Fail("not supported yet (player actions come with the interface)");
             p.Fail("unknown command " + name);
         }
         if (cmd.kind != Command::Expect && cmd.kind != Command::WaitUntil) p.End();

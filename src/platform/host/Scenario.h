@@ -34,7 +34,8 @@ struct Check {
 struct Command {
     enum Kind {
         Launch, LaunchScene, FrameTime, Wait, WaitUntil, Quit, Kill, Pause, Resume,
-        Prefs, PrefsText, Remote, Editor, Expect
+        Prefs, PrefsText, Remote, Editor, Expect,
+        Tap, TapCell, DragCell, Hold, Release, Steer
     } kind = Launch;
     int line = 0;
     std::string source;  // the line as written, without comment and surrounding blanks
@@ -42,6 +43,10 @@ struct Command {
     std::string text;    // texts and editor VALUE
     double number = 0;   // N, S
     Check check;         // expect, wait-until
+    std::optional<int> argument;  // tap OPERATION ARG
+    int x = 0, y = 0;             // tap-cell, drag-cell: the cell
+    int toX = 0, toY = 0;         // drag-cell … to-cell: the target cell
+    bool toBin = false;           // drag-cell … to-bin
 };
 
 struct ScriptError : std::runtime_error {

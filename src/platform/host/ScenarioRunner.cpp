@@ -9,6 +9,9 @@
 #include <sstream>
 
 #include "platform/engine/Inspector.h"
+#include "platform/engine/input/InputKit.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/host/PathResolver.h"
 #include "platform/sim/RemoteConfigServer.h"
 
@@ -167,6 +170,120 @@ void ScenarioRunner::Execute(const Command& cmd) {
             break;
         }
         case Command::Expect: Report(cmd, Evaluate(cmd.check)); break;
+        case Command::Tap: Tap(cmd); break;
+        case Command::TapCell: TapCell(cmd); break;
+        case Command::DragCell: DragCell(cmd); break;
+        case Command::Hold:
+        case Command::Release:
+        case Command::Steer: Finger(cmd); break;
+    }
+}
+
+// ---------------------------------------------------------------- player actions
+//
+// Every action goes through the event system and the input kit at real screen positions, one frame
+// at a time, as a finger would. A target that a finger could not reach (hidden, covered, switched
+// off, off the screen) fails the line and ends the script.
+
+Runtime& ScenarioRunner::Foreground(const Command& cmd) {
+    if (!app_) throw ScriptError(cmd.line, "the app is not running");
+    if (paused_) throw ScriptError(cmd.line, "the app is in the background (resume it first)");
+    return app_->runtime();
+}
+
+void ScenarioRunner::FailAction(const Command& cmd, const std::string& why) {
+    Report(cmd, {false, why});
+    throw EndOfScript{};
+}
+
+GameObject* ScenarioRunner::CellObject(const Command& cmd, int x, int y) {
+    std::string path = "BulletsGrid.gridCells[" + std::to_string(x) + "," + std::to_string(y) + "]";
+    Resolved r = Resolve(app_->runtime(), path);
+    if (!r.ok() || !r.gameObject()) FailAction(cmd, "no cell: " + (r.ok() ? std::string("not an object") : r.error));
+    return r.gameObject();
+}
+
+void ScenarioRunner::Tap(const Command& cmd) {
+    Runtime& runtime = Foreground(cmd);
+    if (runtime.pointer.isDown) throw ScriptError(cmd.line, "a finger is held down (release it first)");
+    TapProbe probe = EventSystem::Of(runtime).ProbeButton(cmd.key, cmd.argument);
+    if (!probe.reachable()) FailAction(cmd, probe.Describe());
+    Ref<GameObject> button = probe.button ? probe.button->gameObject() : probe.target.Get();
+    runtime.pointer.Press(probe.screenPoint);
+    RunFrame();
+    if (!app_) return;
+    app_->runtime().pointer.Release();
+    RunFrame();
+    if (!app_) return;
+    const PointerGesture& gesture = EventSystem::Of(app_->runtime()).lastGesture();
+    if (!button || gesture.clicked.Get() != button.Get())
+        FailAction(cmd, "the tap reached " + (gesture.pressHit ? gesture.pressHit->name : std::string("nothing")));
+}
+
+void ScenarioRunner::TapCell(const Command& cmd) {
+    Runtime& runtime = Foreground(cmd);
+    if (runtime.pointer.isDown) throw ScriptError(cmd.line, "a finger is held down (release it first)");
+    GameObject* cell = CellObject(cmd, cmd.x, cmd.y);
+    TapProbe probe = EventSystem::Of(runtime).ProbeTap(*cell);
+    if (!probe.reachable()) FailAction(cmd, probe.Describe());
+    runtime.pointer.Press(probe.screenPoint);
+    RunFrame();
+    if (!app_) return;
+    app_->runtime().pointer.Release();
+    RunFrame();
+}
+
+void ScenarioRunner::DragCell(const Command& cmd) {
+    Runtime& runtime = Foreground(cmd);
+    if (runtime.pointer.isDown) throw ScriptError(cmd.line, "a finger is held down (release it first)");
+    EventSystem& events = EventSystem::Of(runtime);
+    GameObject* from = CellObject(cmd, cmd.x, cmd.y);
+    TapProbe start = events.ProbeTap(*from);
+    if (!start.reachable()) FailAction(cmd, "the start: " + start.Describe());
+    GameObject* target = nullptr;
+    if (cmd.toBin) {
+        Resolved bin = Resolve(runtime, "BulletsBin");
+        if (!bin.ok() || !bin.gameObject()) FailAction(cmd, "no bin: " + bin.error);
+        target = bin.gameObject();
+    } else {
+        target = CellObject(cmd, cmd.toX, cmd.toY);
+    }
+    TapProbe end = events.ProbeTap(*target);
+    if (!end.reachable()) FailAction(cmd, "the target: " + end.Describe());
+
+    // Down, then the way over in even steps (well past the drag threshold), then up.
+    constexpr int kSteps = 8;
+    Vector2 a = start.screenPoint, b = end.screenPoint;
+    runtime.pointer.Press(a);
+    RunFrame();
+    for (int i = 1; i <= kSteps && app_; ++i) {
+        app_->runtime().pointer.MoveTo(a + (b - a) * (static_cast<float>(i) / kSteps));
+        RunFrame();
+    }
+    if (!app_) return;
+    app_->runtime().pointer.Release();
+    RunFrame();
+}
+
+void ScenarioRunner::Finger(const Command& cmd) {
+    Runtime& runtime = Foreground(cmd);
+    PointerState& finger = runtime.pointer;
+    switch (cmd.kind) {
+        case Command::Hold:
+            if (finger.isDown) throw ScriptError(cmd.line, "the finger is already down");
+            // The middle of the screen, where the steering panel is.
+            finger.Press({runtime.screenWidth / 2.f, runtime.screenHeight / 2.f});
+            break;
+        case Command::Release:
+            if (!finger.isDown) throw ScriptError(cmd.line, "no finger is down (hold first)");
+            finger.Release();
+            break;
+        default:
+            if (!finger.isDown) throw ScriptError(cmd.line, "steering needs a held finger (hold first)");
+            finger.MoveTo(finger.position +
+                          Vector2{static_cast<float>(cmd.number) * InputKitSystem::kPixelsPerAxisUnit, 0.f});
+            RunFrame();
+            break;
     }
 }
 

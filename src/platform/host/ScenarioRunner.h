@@ -52,6 +52,13 @@ private:
     void Wait(double seconds);
     void WaitUntil(const Command& cmd);
     void RunFrame();
+    Runtime& Foreground(const Command& cmd);
+    [[noreturn]] void FailAction(const Command& cmd, const std::string& why);
+    void Tap(const Command& cmd);
+    void TapCell(const Command& cmd);
+    void DragCell(const Command& cmd);
+    void Finger(const Command& cmd);
+    GameObject* CellObject(const Command& cmd, int x, int y);
     Outcome Evaluate(const Check& check);
     void Report(const Command& cmd, const Outcome& outcome);
     void ApplyEditorOverrides(Runtime& runtime);

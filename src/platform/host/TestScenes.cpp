@@ -1,10 +1,19 @@
 #include "platform/host/TestScenes.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/engine/AppStatics.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/input/ControlPanel.h"
+#include "platform/engine/input/InputKit.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/EventHandlers.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MonoBehaviour.h"
@@ -152,6 +161,160 @@ protected:
     void Update() override { ++frames; }
 };
 
+// ---- the board scene: what the driver's player actions are tried on ----
+
+class TapCounter : public MonoBehaviour {
+public:
+    int taps = 0, covered = 0, hidden = 0, inert = 0, stars = 0;
+    void Inspect(Inspector& in) override {
+        in.Field("taps", taps);
+        in.Field("covered", covered);
+        in.Field("hidden", hidden);
+        in.Field("inert", inert);
+        in.Field("stars", stars);
+        in.Operation("TestTap", [this] { ++taps; });
+        in.Operation("CoveredTap", [this] { ++covered; });
+        in.Operation("HiddenTap", [this] { ++hidden; });
+        in.Operation("InertTap", [this] { ++inert; });
+        in.Operation("Stars", [this](int n) { stars = n; });
+    }
+};
+
+// A cell of the test board: a value that drags move onto empty cells, and a click count.
+class TestCell : public MonoBehaviour,
+                 public IBeginDragHandler,
+                 public IDragHandler,
+                 public IDropHandler,
+                 public IEndDragHandler,
+                 public IPointerClickHandler {
+public:
+    int value = 0;
+    int clicks = 0;
+    int drops = 0;
+    bool dragging = false;
+
+    void OnBeginDrag(PointerEventData&) override { dragging = value != 0; }
+    void OnDrag(PointerEventData&) override {}
+    void OnEndDrag(PointerEventData&) override { dragging = false; }
+    void OnPointerClick(PointerEventData&) override { ++clicks; }
+    void OnDrop(PointerEventData& data) override {
+        ++drops;
+        TestCell* from = data.pointerDrag ? data.pointerDrag->GetComponent<TestCell>() : nullptr;
+        if (!from || from == this || from->value == 0 || value != 0) return;
+        value = from->value;
+        from->value = 0;
+    }
+    void Inspect(Inspector& in) override {
+        in.Field("value", value);
+        in.Field("clicks", clicks);
+        in.Field("drops", drops);
+        in.Field("dragging", dragging);
+    }
+};
+
+// Named as the game's board is, because the driver finds cells through "BulletsGrid.gridCells".
+class BulletsGrid : public MonoBehaviour {
+public:
+    Array2D<Ref<TestCell>> gridCells{3, 2};
+    void Inspect(Inspector& in) override { in.Field("gridCells", gridCells); }
+};
+
+// Named as the game's bin is, because the driver finds it by that name for `drag-cell … to-bin`.
+class BulletsBin : public MonoBehaviour, public IDropHandler {
+public:
+    int sold = 0;
+    void OnDrop(PointerEventData& data) override {
+        TestCell* from = data.pointerDrag ? data.pointerDrag->GetComponent<TestCell>() : nullptr;
+        if (!from || from->value == 0) return;
+        ++sold;
+        from->value = 0;
+    }
+    void Inspect(Inspector& in) override { in.Field("sold", sold); }
+};
+
+// Reads the input kit every frame.
+class KitReader : public MonoBehaviour {
+public:
+    float lastAxis = 0.f;
+    int downs = 0, heldFrames = 0, ups = 0;
+    void Inspect(Inspector& in) override {
+        in.Field("lastAxis", lastAxis);
+        in.Field("downs", downs);
+        in.Field("heldFrames", heldFrames);
+        in.Field("ups", ups);
+    }
+
+protected:
+    void Update() override {
+        lastAxis = InputKit::GetAxis(InputKit::kMouseX);
+        if (InputKit::GetButtonDown(InputKit::kFire)) ++downs;
+        if (InputKit::GetButton(InputKit::kFire)) ++heldFrames;
+        if (InputKit::GetButtonUp(InputKit::kFire)) ++ups;
+    }
+};
+
+RectTransform* MakeRect(const std::string& name, Transform* parent, Vector2 position, Vector2 size) {
+    GameObject* object = GameObject::Create(name, parent);
+    auto* rect = object->AddComponent<RectTransform>();
+    rect->anchoredPosition = position;
+    rect->sizeDelta = size;
+    return rect;
+}
+
+Button* MakeButton(const std::string& name, Transform* parent, Vector2 position, TapCounter* target,
+                   const std::string& operation, std::optional<int> argument = std::nullopt) {
+    RectTransform* rect = MakeRect(name, parent, position, {300.f, 120.f});
+    rect->gameObject()->AddComponent<Image>();
+    auto* button = rect->gameObject()->AddComponent<Button>();
+    button->onClick.AddListener(target, operation, argument);
+    return button;
+}
+
+void BuildBoard() {
+    auto* counter = GameObject::Create("Counter")->AddComponent<TapCounter>();
+
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<RectTransform>();
+    canvasObject->AddComponent<Canvas>();
+    Transform* ui = canvasObject->transform();
+    MakeButton("Good", ui, {0.f, 700.f}, counter, "TestTap");
+    MakeButton("TwoStars", ui, {0.f, 550.f}, counter, "Stars", 2);
+    MakeButton("Covered", ui, {0.f, 400.f}, counter, "CoveredTap");
+    MakeRect("Cover", ui, {0.f, 400.f}, {400.f, 200.f})->gameObject()->AddComponent<Image>();
+    MakeButton("Hidden", ui, {0.f, 250.f}, counter, "HiddenTap")->gameObject()->SetActive(false);
+    MakeButton("Inert", ui, {0.f, 100.f}, counter, "InertTap")->interactable = false;
+    RectTransform* bin = MakeRect("Bin", ui, {0.f, -700.f}, {300.f, 200.f});
+    bin->gameObject()->AddComponent<Image>();
+    bin->gameObject()->AddComponent<BulletsBin>();
+
+    // The board lies flat, seen from above by a camera of its own.
+    GameObject* eye = GameObject::Create("BoardCamera");
+    eye->transform()->localPosition = {0.f, 10.f, 0.f};
+    eye->transform()->SetLocalEulerAngles({90.f, 0.f, 0.f});
+    auto* camera = eye->AddComponent<Camera>();
+    GameObject* board = GameObject::Create("Board");
+    board->transform()->SetLocalEulerAngles({90.f, 0.f, 0.f});
+    board->AddComponent<RectTransform>()->sizeDelta = {3.3f, 2.2f};
+    auto* boardCanvas = board->AddComponent<Canvas>();
+    boardCanvas->renderMode = RenderMode::WorldSpace;
+    boardCanvas->worldCamera = camera;
+    auto* grid = board->AddComponent<BulletsGrid>();
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            GameObject* cell = GameObject::Create("Cell" + std::to_string(x) + std::to_string(y), board->transform());
+            cell->AddComponent<RectTransform>()->sizeDelta = {1.f, 1.f};
+            cell->AddComponent<Image>();
+            cell->transform()->localPosition = {static_cast<float>(x - 1) * 1.1f, static_cast<float>(y) * 1.1f - 0.55f, 0.f};
+            auto* testCell = cell->AddComponent<TestCell>();
+            testCell->value = y == 0 ? x + 1 : 0;  // 1 2 3 on the first row, the second row empty
+            grid->gridCells(x, y) = testCell;
+        }
+
+    GameObject* panel = GameObject::Create("ControlPanel");
+    panel->AddComponent<ControlPanel>();
+    GameObject::Create("KitReader")->AddComponent<KitReader>();
+}
+
 void BuildMain() {
     GameObject* probe = GameObject::Create("Probe");
     auto* life = probe->AddComponent<LifeProbe>();
@@ -182,6 +345,7 @@ void BuildOther() {
 void Register(SceneRegistry& scenes) {
     scenes.Add(kMain, "EngineTest", BuildMain);
     scenes.Add(kOther, "EngineTestOther", BuildOther);
+    scenes.Add(kBoard, "EngineTestBoard", BuildBoard);
     static bool once = [] {
         AppStatics::Register([] {
             TestStatics::awakenings = 0;

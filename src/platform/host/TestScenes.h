@@ -8,6 +8,7 @@ namespace Engine::Host::TestScenes {
 
 constexpr int kMain = 100;   // probes of the lifecycle, clock, routines, delayed calls, saves, random
 constexpr int kOther = 101;  // the scene the main one hops to
+constexpr int kBoard = 102;  // buttons, a board of cells seen by its own camera, a bin, the input kit
 
 void Register(SceneRegistry& scenes);
 

@@ -419,6 +419,7 @@ const char* ToString(TapVerdict verdict) {
 }
 
 std::string TapProbe::Describe() const {
+    if (verdict == TapVerdict::Missing && !target) return "no button calls that operation";
     std::string out = target ? "'" + target->name + "' " : std::string("the button ");
     out += ToString(verdict);
     if (verdict == TapVerdict::Covered && topmost) out += " by '" + topmost->name + "'";
