@@ -57,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"wait-until scene 1 timeout", 1, "wait-until: unexpected timeout"},
                       BadLine{"editor Nothing 3", 1, "editor: an editor path is Class.field, found Nothing"},
                       BadLine{"expect log \"open", 1, "unterminated quoted text"},
-                      BadLine{"steer 0.5", 1, "steer: not supported yet (player actions come with the interface)"}));
+                      BadLine{"steer soon", 1, "steer: axis value must be a decimal number, found soon"},
+                      BadLine{"drag-cell 0 0 to 1 1", 1, "drag-cell: expected to-cell X Y or to-bin, found to"},
+                      BadLine{"tap Stars two", 1, "tap: argument must be a decimal number, found two"}));
 
 TEST(ParseScenario, ReadsChecksAndTimeouts) {
     auto commands = ParseScenario(
