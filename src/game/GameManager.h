@@ -8,6 +8,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/Resources.h"
 
 namespace Engine {
 class Animation;
@@ -20,6 +21,12 @@ namespace Tesslin {
 class Bullet;
 class BulletsGrid;
 class MissionsManager;
+
+// A kind of booster for the track, with its spawn weight.
+struct BoosterPrefab {
+    const Engine::Template* prefab = nullptr;
+    int32_t probability = 1;
+};
 
 class GameManager : public Engine::MonoBehaviour {
 public:
@@ -35,6 +42,7 @@ public:
     Engine::Ref<Engine::GameObject> gunUpgradeBtn;
     int32_t rateUsAfterLevels = 3;
     float boosterOffset = 0.875f;
+    std::vector<BoosterPrefab> boosterPrefabs;
     std::vector<Engine::Ref<Engine::Transform>> boosterPositions;
     std::vector<std::string> skyboxes;
     Engine::Ref<Engine::GameObject> Girl;
@@ -76,7 +84,13 @@ public:
 
     // Panel operations used by the merge phase.
     void OpenRateUsPanel();
+    void CloseRateUsBtn();
     void OpenBulletUnlockPanel();
+    void OnClickBulletUnlockClaimBtn();
+    void UnlockBulletAfterRewardedAd();
+    void NoThanksUnlockBulletPanelBtn();
+    void OpenSettingsBtn();
+    void CloseSettingsBtn();
     void OnClickSoundOnBtn();
     void OnClickSoundOffBtn();
     void OnClickHapticsOnBtn();

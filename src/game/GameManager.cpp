@@ -1,0 +1,346 @@
+#include "game/GameManager.h"
+
+#include <cstdio>
+
+#include "game/GlobalValues.h"
+#include "game/MissionsManager.h"
+#include "game/TutorialScript.h"
+#include "grid/Bullet.h"
+#include "grid/BulletsGrid.h"
+#include "mediation/CustomAdsScript.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/RenderSettings.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/animation/Animation.h"
+#include "platform/engine/tween/Tween.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
+#include "presentation/CurrencyManager.h"
+#include "presentation/SoundManager.h"
+
+namespace Tesslin {
+
+using namespace Engine;
+using QuorvelMediation::BannerPosition;
+using QuorvelMediation::BannerType;
+using QuorvelMediation::CustomAdsScript;
+using QuorvelMediation::VideoType;
+
+namespace {
+
+void PlaySound(SoundType type) {
+    if (SoundManager::IsSoundOn() && SoundManager::instance) SoundManager::instance->PlayAudio(type);
+}
+void Vibrate() {
+    if (SoundManager::instance) SoundManager::instance->Vibrate();
+}
+void Banner(BannerType type, BannerPosition position) {
+    if (CustomAdsScript::Instance) CustomAdsScript::Instance->ShowBanner(type, position, true);
+}
+void Show(const Ref<GameObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+}  // namespace
+
+int32_t GameManager::LevelNumber() { return PlayerPrefs::GetInt("LevelNumber", 1); }
+void GameManager::SetLevelNumber(int32_t value) { PlayerPrefs::SetInt("LevelNumber", value); }
+
+// ---------------------------------------------------------------- waking and set-up
+
+void GameManager::Awake() {
+    Input::SetMultiTouchEnabled(false);
+    Application::SetTargetFrameRate(9999);
+    // Every gun is still to be unlocked until the guns of the run keep their own list.
+    Show(gunUpgradeBtn, true);
+    if (LevelNumberText) {
+        char label[32];
+        std::snprintf(label, sizeof label, "LEVEL:%02d", LevelNumber());
+        LevelNumberText->text = label;
+    }
+    if (!instance) instance = this;
+}
+
+void GameManager::Start() {
+    if (!skyboxes.empty())
+        RenderSettings::SetSkybox(skyboxes[static_cast<std::size_t>(Random::Range(0, static_cast<int32_t>(skyboxes.size())))]);
+    SpawnBoosters();
+    if (GlobalValues::LevelsThisSession == rateUsAfterLevels && !GlobalValues::IsRated())
+        OpenRateUsPanel();
+    else
+        Banner(BannerType::SimpleBanner, BannerPosition::BottomCenter);
+    UpdateSettingsUI();
+    Invoke("GridSpawned", 2.f);
+    bool tank = CustomAdsScript::Instance && CustomAdsScript::Instance->GetRemoteValue(CustomAdsScript::EndModel).BooleanValue();
+    Show(Girl, !tank);
+    Show(Tank, tank);
+}
+
+void GameManager::GridSpawned() { gridSpawned = true; }
+
+void GameManager::OnApplicationQuit() { GlobalValues::SetIsFirstSession(false); }
+
+void GameManager::SpawnBoosters() {
+    int32_t total = 0;
+    for (const BoosterPrefab& kind : boosterPrefabs) total += kind.probability;
+    if (total <= 0) return;  // no booster kinds in this scene
+    for (const Ref<Transform>& position : boosterPositions) {
+        if (!position) continue;
+        int32_t r = Random::Range(0, total);
+        int32_t sum = 0;
+        for (const BoosterPrefab& kind : boosterPrefabs) {
+            sum += kind.probability;
+            if (r < sum) {
+                if (kind.prefab) Instantiate(*kind.prefab, position.Get());
+                break;
+            }
+            // Passed over: the position moves to one side or the other, drawn afresh each time.
+            Vector3 p = position->localPosition;
+            p.x = Random::Range(0, 2) == 0 ? -boosterOffset : boosterOffset;
+            position->localPosition = p;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- bullets
+
+int32_t GameManager::RandomBullet() const {
+    int32_t low = MissionsManager::SpawnBulletLevel();
+    int32_t high = GlobalValues::HighestBulletInGrid / 5 * 5;
+    // Below the spawn level there is nothing to draw from: the spawn level itself is a fair gift.
+    if (high <= low) return low;
+    return Random::Range(low, high);
+}
+
+Bullet* GameManager::GetNewBullet(int32_t lvl) {
+    if (lvl > GlobalValues::HighestBulletInGrid) {
+        GlobalValues::HighestBulletInGrid = lvl;
+        if (gridSpawned && lvl > 2) Invoke("OpenBulletUnlockPanel", 0.5f);
+    }
+    std::string path = "Bullets/Bullet (" + std::to_string(lvl) + ")";
+    const Template* prefab = Resources::Load<Template>(path);
+    if (!prefab) {
+        Debug::LogError("GameManager: no bullet template at " + path);
+        return nullptr;
+    }
+    GameObject* copy = Instantiate(*prefab);
+    Bullet* bullet = copy ? copy->GetComponent<Bullet>() : nullptr;
+    if (!bullet) Debug::LogError("GameManager: the template at " + path + " carries no Bullet");
+    return bullet;
+}
+
+std::string GameManager::GetBulletRender(int32_t level) const {
+    std::string path = "Renders/Bullets/" + std::to_string(level);
+    const std::string* picture = Resources::Load<std::string>(path);
+    if (!picture) {
+        Debug::LogError("GameManager: no bullet picture at " + path);
+        return {};
+    }
+    return *picture;
+}
+
+void GameManager::SpawnBulletInCell(Vector2Int cell, int32_t lvl, bool playAnimation) {
+    Bullet* bullet = GetNewBullet(lvl);
+    if (!bullet) return;
+    if (bulletsGrid) bulletsGrid->AssignBulletToCell(cell, bullet);
+    if (missionsManager) missionsManager->UpdateCollectMissionsUI();
+    if (playAnimation) bullet->PlaySpawnAnimation();
+}
+
+bool GameManager::SpawnBulletInEmptyGridCell(int32_t level, bool playAnimation) {
+    if (!bulletsGrid) return false;
+    Vector2Int cell = bulletsGrid->GetEmptyCell();
+    if (cell == BulletsGrid::kNoCell) return false;
+    SpawnBulletInCell(cell, level, playAnimation);
+    return true;
+}
+
+void GameManager::SpawnGiftBulletInCell(Vector2Int cell) {
+    SpawnBulletInCell(cell, RandomBullet(), true);
+    PlaySound(SoundType::open);
+    Vibrate();
+}
+
+// ---------------------------------------------------------------- the two buttons of the merge phase
+
+void GameManager::SpawnBulletBtn() {
+    if (!missionsManager) return;
+    int32_t level = MissionsManager::SpawnBulletLevel();
+    int32_t price = missionsManager->spawnBasePrice * level;
+    int32_t gold = CurrencyManager::instance ? CurrencyManager::instance->GetCurrencyAmount("Gold") : 0;
+    if (gold < price) {
+        if (CustomAdsScript::Instance) CustomAdsScript::Instance->GridAdBtnFunction();
+    } else if (SpawnBulletInEmptyGridCell(level, true)) {
+        missionsManager->SetSpawnBulletCounter(missionsManager->SpawnBulletCounter() + 1);
+        if (TutorialScript::Instance) TutorialScript::Instance->OnSpawnBullet();
+        if (CurrencyManager::instance) CurrencyManager::instance->DeductGold(price, true);
+        PlaySound(SoundType::merge);
+        Vibrate();
+    }
+    missionsManager->UpdateSpawnMissionsUI();
+}
+
+void GameManager::ShootBulletsBtn() {
+    if (!bulletsGrid || !bulletsGrid->ReadData()) return;
+    for (const Ref<GameObject>& object : disableOnShoot) Show(object, false);
+    // The obstacle grid of the track and the carrier's run join here once the track exists.
+    bulletsGrid->ShootFX();
+    if (TutorialScript::Instance) TutorialScript::Instance->OnShootBtn();
+    Vibrate();
+    PlaySound(SoundType::shoot);
+    if (CustomAdsScript::Instance) CustomAdsScript::Instance->SendLevel_Start(LevelNumber(), "normal");
+}
+
+void GameManager::EnableBulletsBin(bool state, int32_t value) {
+    if (bulletsBinAnimation) bulletsBinAnimation->Play(state ? "BulletsBinEnable" : "BulletsBinDisable");
+    if (bulletsGrid) bulletsGrid->EnableSelectedParticles(state, value);
+}
+
+void GameManager::ResetRewardedVideoCell() {
+    if (bulletsGrid) bulletsGrid->ResetRewardedVideoCell();
+}
+
+void GameManager::CameraShake(float intensity) {
+    if (mainCamera) Tweens::ShakeRotation(mainCamera.Get(), 0.5f, Vector3{0.f, intensity, 0.f});
+}
+
+void GameManager::playNext() { SceneManager::LoadScene(GlobalValues::GAMEPLAY_SCENE_INDEX); }
+
+// ---------------------------------------------------------------- panels of the merge phase
+
+void GameManager::OpenRateUsPanel() {
+    Show(rateUsPanel, true);
+    Banner(BannerType::SqaureBanner, BannerPosition::TopCenter);
+}
+
+void GameManager::CloseRateUsBtn() {
+    Show(rateUsPanel, false);
+    Vibrate();
+    PlaySound(SoundType::click);
+    Banner(BannerType::SimpleBanner, BannerPosition::BottomCenter);
+}
+
+void GameManager::OpenBulletUnlockPanel() {
+    int32_t h = GlobalValues::HighestBulletInGrid;
+    if (h < 2) return;
+    if (bulletToUnlock) bulletToUnlock->sprite = GetBulletRender(h);
+    if (bulletReward) bulletReward->sprite = GetBulletRender(h - 1);
+    if (unlockBulletLevel) unlockBulletLevel->text = "Tier " + std::to_string(h);
+    if (rewardBulletLevel) rewardBulletLevel->text = std::to_string(h - 1);
+    Show(bulletUnlockPanel, true);
+    Vibrate();
+    PlaySound(SoundType::panel);
+}
+
+void GameManager::OnClickBulletUnlockClaimBtn() {
+    if (CustomAdsScript::Instance)
+        CustomAdsScript::Instance->ShowRewardedVideo(VideoType::BulletPanelReward, QuorvelMediation::NameOf(VideoType::BulletPanelReward));
+}
+
+void GameManager::UnlockBulletAfterRewardedAd() {
+    Show(bulletUnlockPanel, false);
+    SpawnBulletInEmptyGridCell(GlobalValues::HighestBulletInGrid - 1, true);
+}
+
+void GameManager::NoThanksUnlockBulletPanelBtn() {
+    Show(bulletUnlockPanel, false);
+    PlaySound(SoundType::click);
+    Vibrate();
+}
+
+void GameManager::OpenSettingsBtn() {
+    Show(settingsPanel, true);
+    Vibrate();
+    PlaySound(SoundType::click);
+    Banner(BannerType::SqaureBanner, BannerPosition::TopCenter);
+}
+
+void GameManager::CloseSettingsBtn() {
+    Show(settingsPanel, false);
+    Vibrate();
+    PlaySound(SoundType::click);
+    Banner(BannerType::SimpleBanner, BannerPosition::BottomCenter);
+}
+
+void GameManager::OnClickSoundOnBtn() {
+    SoundManager::SetIsSoundOn(true);
+    if (SoundManager::instance) SoundManager::instance->PlayBackgroundMusic();
+    UpdateSettingsUI();
+}
+
+void GameManager::OnClickSoundOffBtn() {
+    SoundManager::SetIsSoundOn(false);
+    if (SoundManager::instance) SoundManager::instance->PlayBackgroundMusic();
+    UpdateSettingsUI();
+}
+
+void GameManager::OnClickHapticsOnBtn() {
+    SoundManager::SetIsHapticsOn(true);
+    Vibrate();
+    UpdateSettingsUI();
+}
+
+void GameManager::OnClickHapticsOffBtn() {
+    SoundManager::SetIsHapticsOn(false);
+    UpdateSettingsUI();
+}
+
+void GameManager::UpdateSettingsUI() {
+    Show(soundsOffBtn, SoundManager::IsSoundOn());
+    Show(hapticsOffBtn, SoundManager::IsHapticsOn());
+}
+
+// ---------------------------------------------------------------- inspection
+
+void GameManager::Inspect(Inspector& in) {
+    in.Field("mainCamera", mainCamera);
+    in.Field("bulletsGrid", bulletsGrid);
+    in.Field("missionsManager", missionsManager);
+    in.Field("LevelNumberText", LevelNumberText);
+    in.Field("bulletsBinAnimation", bulletsBinAnimation);
+    in.Field("disableOnShoot", disableOnShoot);
+    in.Field("gunUpgradeBtn", gunUpgradeBtn);
+    in.Field("rateUsAfterLevels", rateUsAfterLevels);
+    in.Field("boosterOffset", boosterOffset);
+    in.Field("boosterPositions", boosterPositions);
+    in.Field("skyboxes", skyboxes);
+    in.Field("Girl", Girl);
+    in.Field("Tank", Tank);
+    in.Field("gridSpawned", gridSpawned);
+    in.Field("chanceTaken", chanceTaken);
+    in.Field("rateUsPanel", rateUsPanel);
+    in.Field("bulletUnlockPanel", bulletUnlockPanel);
+    in.Field("bulletToUnlock", bulletToUnlock);
+    in.Field("bulletReward", bulletReward);
+    in.Field("unlockBulletLevel", unlockBulletLevel);
+    in.Field("rewardBulletLevel", rewardBulletLevel);
+    in.Field("settingsPanel", settingsPanel);
+    in.Field("soundsOffBtn", soundsOffBtn);
+    in.Field("hapticsOffBtn", hapticsOffBtn);
+    in.Property("LevelNumber", [] { return LevelNumber(); });
+    in.Property("skybox", [] { return RenderSettings::skybox(); });
+
+    in.Operation("ShootBulletsBtn", [this] { ShootBulletsBtn(); });
+    in.Operation("SpawnBulletBtn", [this] { SpawnBulletBtn(); });
+    in.Operation("GridSpawned", [this] { GridSpawned(); });
+    in.Operation("playNext", [this] { playNext(); });
+    in.Operation("OpenRateUsPanel", [this] { OpenRateUsPanel(); });
+    in.Operation("CloseRateUsBtn", [this] { CloseRateUsBtn(); });
+    in.Operation("OpenBulletUnlockPanel", [this] { OpenBulletUnlockPanel(); });
+    in.Operation("OnClickBulletUnlockClaimBtn", [this] { OnClickBulletUnlockClaimBtn(); });
+    in.Operation("UnlockBulletAfterRewardedAd", [this] { UnlockBulletAfterRewardedAd(); });
+    in.Operation("NoThanksUnlockBulletPanelBtn", [this] { NoThanksUnlockBulletPanelBtn(); });
+    in.Operation("OpenSettingsBtn", [this] { OpenSettingsBtn(); });
+    in.Operation("CloseSettingsBtn", [this] { CloseSettingsBtn(); });
+    in.Operation("OnClickSoundOnBtn", [this] { OnClickSoundOnBtn(); });
+    in.Operation("OnClickSoundOffBtn", [this] { OnClickSoundOffBtn(); });
+    in.Operation("OnClickHapticsOnBtn", [this] { OnClickHapticsOnBtn(); });
+    in.Operation("OnClickHapticsOffBtn", [this] { OnClickHapticsOffBtn(); });
+}
+
+}  // namespace Tesslin
