@@ -14,6 +14,7 @@
 #include "platform/engine/ui/EventHandlers.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UiFactory.h"
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MonoBehaviour.h"
@@ -253,39 +254,22 @@ protected:
     }
 };
 
-RectTransform* MakeRect(const std::string& name, Transform* parent, Vector2 position, Vector2 size) {
-    GameObject* object = GameObject::Create(name, parent);
-    auto* rect = object->AddComponent<RectTransform>();
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return rect;
-}
-
 Button* MakeButton(const std::string& name, Transform* parent, Vector2 position, TapCounter* target,
                    const std::string& operation, std::optional<int> argument = std::nullopt) {
-    RectTransform* rect = MakeRect(name, parent, position, {300.f, 120.f});
-    rect->gameObject()->AddComponent<Image>();
-    auto* button = rect->gameObject()->AddComponent<Button>();
-    button->onClick.AddListener(target, operation, argument);
-    return button;
+    return Ui::MakeButton(name, parent, position, {300.f, 120.f}, target, operation, argument);
 }
 
 void BuildBoard() {
     auto* counter = GameObject::Create("Counter")->AddComponent<TapCounter>();
 
-    GameObject* canvasObject = GameObject::Create("Canvas");
-    canvasObject->AddComponent<RectTransform>();
-    canvasObject->AddComponent<Canvas>();
-    Transform* ui = canvasObject->transform();
+    Transform* ui = Ui::MakeOverlayCanvas("Canvas")->transform();
     MakeButton("Good", ui, {0.f, 700.f}, counter, "TestTap");
     MakeButton("TwoStars", ui, {0.f, 550.f}, counter, "Stars", 2);
     MakeButton("Covered", ui, {0.f, 400.f}, counter, "CoveredTap");
-    MakeRect("Cover", ui, {0.f, 400.f}, {400.f, 200.f})->gameObject()->AddComponent<Image>();
+    Ui::MakeImage("Cover", ui, {0.f, 400.f}, {400.f, 200.f});
     MakeButton("Hidden", ui, {0.f, 250.f}, counter, "HiddenTap")->gameObject()->SetActive(false);
     MakeButton("Inert", ui, {0.f, 100.f}, counter, "InertTap")->interactable = false;
-    RectTransform* bin = MakeRect("Bin", ui, {0.f, -700.f}, {300.f, 200.f});
-    bin->gameObject()->AddComponent<Image>();
-    bin->gameObject()->AddComponent<BulletsBin>();
+    Ui::MakeImage("Bin", ui, {0.f, -700.f}, {300.f, 200.f})->gameObject()->AddComponent<BulletsBin>();
 
     // The board lies flat, seen from above by a camera of its own.
     GameObject* eye = GameObject::Create("BoardCamera");
