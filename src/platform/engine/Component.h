@@ -29,6 +29,8 @@ public:
     bool isActiveAndEnabled() const { return live_; }
     // Destroy was called on it (or its object); it goes at the end of the frame.
     bool IsDestroyQueued() const;
+    // Awake has run: editor values are set before it, never after.
+    bool hasAwoken() const { return awoken_; }
 
     template <typename T>
     T* GetComponent() const;  // defined in GameObject.h

@@ -28,8 +28,14 @@ public:
     }
     const std::map<int, SceneDefinition>& All() const { return scenes_; }
 
+    // What exists before a scene other than the first is started directly (a test that launches the
+    // gameplay scene without going through start-up): the objects that start-up leaves behind.
+    void SetDirectLaunchPrelude(std::function<void()> prelude) { prelude_ = std::move(prelude); }
+    const std::function<void()>& DirectLaunchPrelude() const { return prelude_; }
+
 private:
     std::map<int, SceneDefinition> scenes_;
+    std::function<void()> prelude_;
 };
 
 struct Scene {

@@ -464,7 +464,8 @@ void ScenarioRunner::ApplyEditorOverrides(Runtime& runtime) {
     for (const EditorOverride& o : overrides_) {
         runtime.ForEachObject([&](GameObject* object) {
             for (const auto& c : object->components()) {
-                if (c->ClassName() != o.className || overrideError_) continue;
+                // Objects that outlive a scene load (the layer's) keep the values they woke with.
+                if (c->ClassName() != o.className || c->hasAwoken() || overrideError_) continue;
                 FindInspector find(o.field, true, false);
                 c->Inspect(find);
                 auto fail = [&](const std::string& why) {
