@@ -16,6 +16,7 @@ HeadlessApp::~HeadlessApp() {
     if (PlayerPrefs::Store() == prefs_.get()) PlayerPrefs::SetStore(nullptr);
     if (&DefaultSharedPreferences::Get() == sharedPrefs_.get()) DefaultSharedPreferences::Install(nullptr);
     if (Outbox::Current() == &outbox_) Outbox::Install(nullptr);
+    if (&Haptics::Current() == &haptics_) Haptics::Install(nullptr);
 }
 
 void HeadlessApp::Launch(int sceneIndex, float frameTime) {
@@ -25,6 +26,7 @@ void HeadlessApp::Launch(int sceneIndex, float frameTime) {
     PlayerPrefs::SetStore(prefs_.get());
     DefaultSharedPreferences::Install(sharedPrefs_.get());
     Outbox::Install(&outbox_);
+    Haptics::Install(&haptics_);
 
     RuntimeSettings settings;
     settings.seed = options_.seed;

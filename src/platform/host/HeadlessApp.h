@@ -11,6 +11,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/sdk/Outbox.h"
+#include "platform/sim/HeadlessHaptics.h"
 
 namespace Engine::Host {
 
@@ -47,12 +48,14 @@ public:
     Runtime& runtime() { return *runtime_; }
     PrefsStore& prefs() { return *prefs_; }
     Outbox& outbox() { return outbox_; }
+    HeadlessHaptics& haptics() { return haptics_; }
 
 private:
     const SceneRegistry& scenes_;
     Options options_;
     std::unique_ptr<PrefsStore> prefs_, sharedPrefs_;
     Outbox outbox_;
+    HeadlessHaptics haptics_;
     std::unique_ptr<Runtime> runtime_;
 };
 

@@ -79,6 +79,17 @@ private:
 
 ScenarioRunner::ScenarioRunner(const SceneRegistry& scenes, Options options, std::ostream& out)
     : scenes_(scenes), options_(std::move(options)), out_(out) {
+    // What the device did, for checks: "Haptics.pulses", "Sounds.<clip>" (times played).
+    StaticInspection::Register("Haptics", [this](Inspector& in) {
+        int zero = 0;
+        if (!app_) {
+            in.Property("pulses", [zero] { return zero; });
+            return;
+        }
+        HeadlessHaptics& h = app_->haptics();
+        in.Field("pulses", h.pulses);
+        in.Field("requests", h.requests);
+    });
     if (options_.dataDir) {
         data_.root = *options_.dataDir;
     } else {
