@@ -234,12 +234,19 @@ void Runtime::Attach(GameObject* object, Component* c) {
 
 void Runtime::EndBuild() {
     if (--buildDepth_ > 0) return;
-    // Everything assembled in the scope wakes now, in creation order.
-    for (std::size_t i = 0; i < pendingWake_.size(); ++i) {
-        GameObject* o = pendingWake_[i].Get();
+    // Everything assembled in the scope wakes now, in creation order. The list is taken first: an
+    // Awake that copies a template (a board making its cells) opens and closes a scope of its own,
+    // which must wake only what it made, not the rest of this scope around the Awake still running.
+    std::vector<Ref<GameObject>> waking;
+    waking.swap(pendingWake_);
+    for (std::size_t i = 0; i < waking.size(); ++i) {
+        GameObject* o = waking[i].Get();
         if (o && o->activeInHierarchy_ && !o->destroyQueued_) WakeObject(o);
     }
-    pendingWake_.clear();
+    if (pendingWake_.empty()) {
+        waking.clear();
+        pendingWake_.swap(waking);  // keep the capacity for the next build
+    }
 }
 
 void Runtime::WakeObject(GameObject* o) {

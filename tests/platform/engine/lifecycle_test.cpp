@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/RuntimeFixture.h"
 
 namespace EngineTest {
@@ -243,6 +245,51 @@ TEST_F(RuntimeTest, DeactivatingAParentDisablesTheChildren) {
     EXPECT_TRUE(childProbe->gameObject()->activeSelf());
     EXPECT_FALSE(childProbe->isActiveAndEnabled());
     EXPECT_EQ(JournalOf("Child.OnDisable").size(), 1u);
+}
+
+}  // namespace
+}  // namespace EngineTest
+
+namespace EngineTest {
+namespace {
+
+// Copies a template from its Awake, as a board makes its cells.
+class Maker : public MonoBehaviour {
+public:
+    bool enabledDuringAwake = false;
+    bool laterObjectAwakeDuringAwake = false;
+
+protected:
+    void Awake() override {
+        static const Template part{"Part", [](Transform* parent) {
+                                       GameObject* o = GameObject::Create("Part", parent);
+                                       o->AddComponent<Probe>();
+                                       return o;
+                                   }};
+        Instantiate(part, transform());
+        auto noted = [](const std::string& line) {
+            return std::find(Journal().begin(), Journal().end(), line) != Journal().end();
+        };
+        enabledDuringAwake = noted("Maker.OnEnable");
+        laterObjectAwakeDuringAwake = noted("Later.Awake");
+        Journal().push_back("Maker.Awake done");
+    }
+    void OnEnable() override { Journal().push_back("Maker.OnEnable"); }
+};
+
+TEST_F(RuntimeTest, TemplateCopiedInAnAwakeOfASceneWakesOnlyItself) {
+    build = [] {
+        GameObject::Create("Maker")->AddComponent<Maker>();
+        GameObject::Create("Later")->AddComponent<Probe>();
+    };
+    Launch();
+    auto* maker = FindObjectOfType<Maker>();
+    ASSERT_NE(maker, nullptr);
+    EXPECT_FALSE(maker->enabledDuringAwake);
+    EXPECT_FALSE(maker->laterObjectAwakeDuringAwake);
+    EXPECT_THAT(JournalOf("Part"), ::testing::ElementsAre("Part.Awake", "Part.OnEnable", "Part.Pause(false)",
+                                                          "Part.Start", "Part.Update"));
+    EXPECT_EQ(JournalOf("Later.Awake").size(), 1u);
 }
 
 }  // namespace
