@@ -2,6 +2,7 @@
 // A bullet of one level: lying in a cell of the board, or flying as a gun's projectile.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/engine/MonoBehaviour.h"
 
@@ -39,8 +40,12 @@ public:
     void EnableMeshAndCollider();
     void PlaySpawnAnimation();
 
-    // A copy of this bullet's object (a pool copies its template bullet this way).
+    // A copy of this bullet's object (a pool copies its template bullet this way); nullptr when the
+    // level has no template.
     Bullet* Clone(Engine::Transform* parent) const;
+
+    // Where the template of a level is registered: "Bullets/Bullet (7)".
+    static std::string TemplatePath(int32_t level);
 
     void Inspect(Engine::Inspector& in) override;
 

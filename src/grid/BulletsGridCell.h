@@ -19,6 +19,7 @@ class ImageFillTimer;
 namespace Tesslin {
 
 class Bullet;
+class BulletsGrid;
 class BulletsGridCellDragHandler;
 
 class BulletsGridCell : public Engine::MonoBehaviour {
@@ -68,6 +69,10 @@ public:
     void DisableRewardedVideoGift();
     void PlayShotParticles();
 
+    // Takes everything off the cell and saves it empty: a running offer is switched off, a gift box
+    // put away and a bullet handed back to the pool.
+    void Clear();
+
     void Inspect(Engine::Inspector& in) override;
 
 protected:
@@ -75,6 +80,9 @@ protected:
 
 private:
     void ShowLevelText(bool shown);
+    void SetLevelText(int32_t level);
+    // The grid the cell belongs to: the one above it, else the game's.
+    BulletsGrid* OwnerGrid() const;
 };
 
 }  // namespace Tesslin
