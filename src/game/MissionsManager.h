@@ -8,6 +8,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/tween/Tween.h"
 
 namespace Engine {
 class Image;
@@ -62,6 +63,10 @@ public:
 
 protected:
     void Start() override;
+
+private:
+    Engine::Tween fillTween_;
+    Engine::Vector2Int collectMissionTargetView_;
 };
 
 }  // namespace Tesslin
