@@ -16,6 +16,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/host/ScenarioRunner.h"
 #include "platform/host/TestScenes.h"
+#include "scenes/GameScenes.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ void Describe(const Engine::SceneRegistry& scenes) {
     Usage(std::cout);
     std::cout << "Scenes in this build:\n";
     for (const auto& [index, scene] : scenes.All()) std::cout << "  " << index << "  " << scene.name << "\n";
-    std::cout << "The game's own scenes and the desktop window are not part of this build yet.\n";
+    std::cout << "The start-up scene (0) and the desktop window are not part of this build yet: start the\n"
+                 "gameplay scene directly with `launch-scene 1` in a scenario.\n";
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -47,6 +49,7 @@ extern "C" void OnFatalSignal(int sig) {
 
 int main(int argc, char** argv) {
     Engine::SceneRegistry scenes;
+    Tesslin::Scenes::Register(scenes);
     Engine::Host::TestScenes::Register(scenes);
 
     std::optional<std::string> scenario;

@@ -122,7 +122,7 @@ Bullet* GameManager::GetNewBullet(int32_t lvl) {
         GlobalValues::HighestBulletInGrid = lvl;
         if (gridSpawned && lvl > 2) Invoke("OpenBulletUnlockPanel", 0.5f);
     }
-    std::string path = "Bullets/Bullet (" + std::to_string(lvl) + ")";
+    std::string path = Bullet::TemplatePath(lvl);
     const Template* prefab = Resources::Load<Template>(path);
     if (!prefab) {
         Debug::LogError("GameManager: no bullet template at " + path);

@@ -167,13 +167,10 @@ void BulletsGrid::SetupForTutorial() {
         cell->DisableDragHandler();
     }
     GameManager* game = GameManager::instance.Get();
-    if (!game) return;
     for (int32_t x = 0; x < 2; ++x) {
         const Vector2Int id{x, 0};
         if (!CellAt(id)) continue;
-        Bullet* bullet = game->GetNewBullet(1);
-        if (!bullet) continue;
-        AssignBulletToCell(id, bullet);
+        if (Bullet* bullet = game ? game->GetNewBullet(1) : nullptr) AssignBulletToCell(id, bullet);
         EnableCellDragHandler(id);
     }
 }

@@ -1,0 +1,18 @@
+#pragma once
+// The game's scenes, templates and process-wide state, as the host installs them.
+
+#include "platform/engine/SceneManager.h"
+
+namespace Tesslin::Scenes {
+
+// Adds the start-up scene (when it exists) and the gameplay scene, the direct-launch prelude, the
+// templates and resources, the resets of the app's static state and the static fields' inspection.
+void Register(Engine::SceneRegistry& scenes);
+
+// The gameplay scene, with its editor values.
+void BuildGameplayScene();
+
+// What start-up leaves alive for the rest of the app: the layer's entry point.
+void BuildLayerObjects();
+
+}  // namespace Tesslin::Scenes
