@@ -1,5 +1,7 @@
 #include "presentation/CurrencyManager.h"
 
+#include <optional>
+
 #include <cstdlib>
 #include <limits>
 
@@ -236,6 +238,17 @@ Routine CurrencyManager::TextAnimation(int32_t change, int32_t initial, Ref<Text
         step = -step;
         remainder = -remainder;
     }
+    // Counts that overlap on the coin counter (a reward counting up while a purchase counts down)
+    // each end on their own last value, which is stale once the other has run. The last one to end
+    // therefore shows the saved amount, which is what a lone count ends on anyway.
+    const bool goldCounter = text && text.Get() == goldCountText.Get();
+    struct Running {
+        int& count;
+        explicit Running(int& c) : count(c) { ++count; }
+        ~Running() { --count; }
+    };
+    std::optional<Running> running;
+    if (goldCounter && steps > 0) running.emplace(runningGoldCounts_);
     co_await WaitForSeconds(delay);
     int64_t value = int64_t{initial} + remainder;
     for (int64_t i = 0; i < steps; ++i) {
@@ -245,6 +258,7 @@ Routine CurrencyManager::TextAnimation(int32_t change, int32_t initial, Ref<Text
         value += step;
         label->text = std::to_string(value);
     }
+    if (running && runningGoldCounts_ == 1 && text) text->text = std::to_string(GetCurrencyAmount("Gold"));
 }
 
 void CurrencyManager::AddToBuffer(int32_t valueToAdd, int32_t initialValue, Text* text) {

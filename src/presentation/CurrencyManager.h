@@ -59,4 +59,7 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    int runningGoldCounts_ = 0;  // counts running on the coin counter
 };
