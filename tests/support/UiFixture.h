@@ -16,6 +16,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/UiFactory.h"
 #include "support/RuntimeFixture.h"
 
 namespace EngineTest {
@@ -62,26 +63,11 @@ public:
     void OnPointerUp(PointerEventData&) override { Journal().push_back(gameObject()->name + ".Up"); }
 };
 
-inline Canvas* MakeOverlayCanvas(const std::string& name = "Canvas", int sortingOrder = 0) {
-    GameObject* object = GameObject::Create(name);
-    object->AddComponent<RectTransform>();
-    auto* canvas = object->AddComponent<Canvas>();
-    canvas->sortingOrder = sortingOrder;
-    return canvas;
-}
+using Ui::MakeImage;
+using Ui::MakeOverlayCanvas;
+using Ui::MakeRect;
 
-inline RectTransform* MakeRect(const std::string& name, Transform* parent, Vector2 position, Vector2 size) {
-    GameObject* object = GameObject::Create(name, parent);
-    auto* rect = object->AddComponent<RectTransform>();
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return rect;
-}
-
-inline Image* MakeImage(const std::string& name, Transform* parent, Vector2 position, Vector2 size) {
-    return MakeRect(name, parent, position, size)->gameObject()->AddComponent<Image>();
-}
-
+// A button whose click runs `call`, listed under the operation's name.
 inline Button* MakeButton(const std::string& name, Transform* parent, Vector2 position, Vector2 size,
                           const std::string& operation, std::function<void()> call) {
     Image* image = MakeImage(name, parent, position, size);

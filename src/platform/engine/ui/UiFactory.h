@@ -14,7 +14,7 @@
 
 namespace Engine::Ui {
 
-inline Canvas* MakeOverlayCanvas(const std::string& name, int sortingOrder = 0) {
+inline Canvas* MakeOverlayCanvas(const std::string& name = "Canvas", int sortingOrder = 0) {
     GameObject* object = GameObject::Create(name);
     object->AddComponent<RectTransform>();
     auto* canvas = object->AddComponent<Canvas>();
