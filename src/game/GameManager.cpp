@@ -21,6 +21,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "presentation/CurrencyManager.h"
+#include "presentation/Feedback.h"
 #include "presentation/SoundManager.h"
 
 namespace Tesslin {
@@ -33,17 +34,8 @@ using QuorvelMediation::VideoType;
 
 namespace {
 
-void PlaySound(SoundType type) {
-    if (SoundManager::IsSoundOn() && SoundManager::instance) SoundManager::instance->PlayAudio(type);
-}
-void Vibrate() {
-    if (SoundManager::instance) SoundManager::instance->Vibrate();
-}
 void Banner(BannerType type, BannerPosition position) {
     if (CustomAdsScript::Instance) CustomAdsScript::Instance->ShowBanner(type, position, true);
-}
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
 }
 
 }  // namespace
@@ -57,7 +49,7 @@ void GameManager::Awake() {
     Input::SetMultiTouchEnabled(false);
     Application::SetTargetFrameRate(9999);
     // Every gun is still to be unlocked until the guns of the run keep their own list.
-    Show(gunUpgradeBtn, true);
+    Feedback::SetShown(gunUpgradeBtn, true);
     if (LevelNumberText) {
         char label[32];
         std::snprintf(label, sizeof label, "LEVEL:%02d", LevelNumber());
@@ -77,8 +69,8 @@ void GameManager::Start() {
     UpdateSettingsUI();
     Invoke("GridSpawned", 2.f);
     bool tank = CustomAdsScript::Instance && CustomAdsScript::Instance->GetRemoteValue(CustomAdsScript::EndModel).BooleanValue();
-    Show(Girl, !tank);
-    Show(Tank, tank);
+    Feedback::SetShown(Girl, !tank);
+    Feedback::SetShown(Tank, tank);
 }
 
 void GameManager::GridSpawned() { gridSpawned = true; }
@@ -162,8 +154,8 @@ bool GameManager::SpawnBulletInEmptyGridCell(int32_t level, bool playAnimation) 
 
 void GameManager::SpawnGiftBulletInCell(Vector2Int cell) {
     SpawnBulletInCell(cell, RandomBullet(), true);
-    PlaySound(SoundType::open);
-    Vibrate();
+    Feedback::PlaySound(SoundType::open);
+    Feedback::HapticPulse();
 }
 
 // ---------------------------------------------------------------- the two buttons of the merge phase
@@ -179,20 +171,20 @@ void GameManager::SpawnBulletBtn() {
         missionsManager->SetSpawnBulletCounter(missionsManager->SpawnBulletCounter() + 1);
         if (TutorialScript::Instance) TutorialScript::Instance->OnSpawnBullet();
         if (CurrencyManager::instance) CurrencyManager::instance->DeductGold(price, true);
-        PlaySound(SoundType::merge);
-        Vibrate();
+        Feedback::PlaySound(SoundType::merge);
+        Feedback::HapticPulse();
     }
     missionsManager->UpdateSpawnMissionsUI();
 }
 
 void GameManager::ShootBulletsBtn() {
     if (!bulletsGrid || !bulletsGrid->ReadData()) return;
-    for (const Ref<GameObject>& object : disableOnShoot) Show(object, false);
+    for (const Ref<GameObject>& object : disableOnShoot) Feedback::SetShown(object, false);
     // The obstacle grid of the track and the carrier's run join here once the track exists.
     bulletsGrid->ShootFX();
     if (TutorialScript::Instance) TutorialScript::Instance->OnShootBtn();
-    Vibrate();
-    PlaySound(SoundType::shoot);
+    Feedback::HapticPulse();
+    Feedback::PlaySound(SoundType::shoot);
     if (CustomAdsScript::Instance) CustomAdsScript::Instance->SendLevel_Start(LevelNumber(), "normal");
 }
 
@@ -214,14 +206,14 @@ void GameManager::playNext() { SceneManager::LoadScene(GlobalValues::GAMEPLAY_SC
 // ---------------------------------------------------------------- panels of the merge phase
 
 void GameManager::OpenRateUsPanel() {
-    Show(rateUsPanel, true);
+    Feedback::SetShown(rateUsPanel, true);
     Banner(BannerType::SqaureBanner, BannerPosition::TopCenter);
 }
 
 void GameManager::CloseRateUsBtn() {
-    Show(rateUsPanel, false);
-    Vibrate();
-    PlaySound(SoundType::click);
+    Feedback::SetShown(rateUsPanel, false);
+    Feedback::HapticPulse();
+    Feedback::PlaySound(SoundType::click);
     Banner(BannerType::SimpleBanner, BannerPosition::BottomCenter);
 }
 
@@ -232,9 +224,9 @@ void GameManager::OpenBulletUnlockPanel() {
     if (bulletReward) bulletReward->sprite = GetBulletRender(h - 1);
     if (unlockBulletLevel) unlockBulletLevel->text = "Tier " + std::to_string(h);
     if (rewardBulletLevel) rewardBulletLevel->text = std::to_string(h - 1);
-    Show(bulletUnlockPanel, true);
-    Vibrate();
-    PlaySound(SoundType::panel);
+    Feedback::SetShown(bulletUnlockPanel, true);
+    Feedback::HapticPulse();
+    Feedback::PlaySound(SoundType::panel);
 }
 
 void GameManager::OnClickBulletUnlockClaimBtn() {
@@ -243,27 +235,27 @@ void GameManager::OnClickBulletUnlockClaimBtn() {
 }
 
 void GameManager::UnlockBulletAfterRewardedAd() {
-    Show(bulletUnlockPanel, false);
+    Feedback::SetShown(bulletUnlockPanel, false);
     SpawnBulletInEmptyGridCell(GlobalValues::HighestBulletInGrid - 1, true);
 }
 
 void GameManager::NoThanksUnlockBulletPanelBtn() {
-    Show(bulletUnlockPanel, false);
-    PlaySound(SoundType::click);
-    Vibrate();
+    Feedback::SetShown(bulletUnlockPanel, false);
+    Feedback::PlaySound(SoundType::click);
+    Feedback::HapticPulse();
 }
 
 void GameManager::OpenSettingsBtn() {
-    Show(settingsPanel, true);
-    Vibrate();
-    PlaySound(SoundType::click);
+    Feedback::SetShown(settingsPanel, true);
+    Feedback::HapticPulse();
+    Feedback::PlaySound(SoundType::click);
     Banner(BannerType::SqaureBanner, BannerPosition::TopCenter);
 }
 
 void GameManager::CloseSettingsBtn() {
-    Show(settingsPanel, false);
-    Vibrate();
-    PlaySound(SoundType::click);
+    Feedback::SetShown(settingsPanel, false);
+    Feedback::HapticPulse();
+    Feedback::PlaySound(SoundType::click);
     Banner(BannerType::SimpleBanner, BannerPosition::BottomCenter);
 }
 
@@ -281,7 +273,7 @@ void GameManager::OnClickSoundOffBtn() {
 
 void GameManager::OnClickHapticsOnBtn() {
     SoundManager::SetIsHapticsOn(true);
-    Vibrate();
+    Feedback::HapticPulse();
     UpdateSettingsUI();
 }
 
@@ -291,8 +283,8 @@ void GameManager::OnClickHapticsOffBtn() {
 }
 
 void GameManager::UpdateSettingsUI() {
-    Show(soundsOffBtn, SoundManager::IsSoundOn());
-    Show(hapticsOffBtn, SoundManager::IsHapticsOn());
+    Feedback::SetShown(soundsOffBtn, SoundManager::IsSoundOn());
+    Feedback::SetShown(hapticsOffBtn, SoundManager::IsHapticsOn());
 }
 
 // ---------------------------------------------------------------- inspection

@@ -1,4 +1,5 @@
 #include "game/MissionsManager.h"
+#include "presentation/Feedback.h"
 
 #include <algorithm>
 #include <string>
@@ -29,17 +30,9 @@ constexpr const char* kSpawnCounterKey = "SpawnBulletCounter";
 constexpr const char* kCollectLevelKey = "CM_Level";
 constexpr const char* kCollectCountKey = "CM_Target";
 
-void PlaySound(SoundType sound) {
-    if (SoundManager::IsSoundOn() && SoundManager::instance) SoundManager::instance->PlayAudio(sound);
-}
-
-void HapticPulse() {
-    if (SoundManager::instance) SoundManager::instance->Vibrate();
-}
-
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.Get()) o->SetActive(shown);
-}
+using Feedback::HapticPulse;
+using Feedback::PlaySound;
+using Feedback::SetShown;
 
 void ShowBulletPicture(const Ref<Image>& icon, int32_t level) {
     Image* image = icon.Get();

@@ -1,4 +1,5 @@
 #include "game/TutorialScript.h"
+#include "presentation/Feedback.h"
 
 #include "game/MissionsManager.h"
 #include "game/SavedFlags.h"
@@ -54,7 +55,7 @@ void TutorialScript::OnMergedBullets() {
     SetShown(mergeHints, false);
     SetShown(SpawnHint, true);
     if (Animation* fillBar = tutorialFillBarAnimation.Get()) fillBar->Play("tutorialFillBar");
-    if (SoundManager::IsSoundOn() && SoundManager::instance) SoundManager::instance->PlayAudio(SoundType::panel);
+    Feedback::PlaySound(SoundType::panel);
 }
 
 void TutorialScript::OnSpawnBullet() {

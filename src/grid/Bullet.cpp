@@ -5,7 +5,7 @@
 
 #include "game/GlobalValues.h"
 #include "grid/BulletsPool.h"
-#include "grid/GridFeedback.h"
+#include "presentation/Feedback.h"
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
@@ -52,7 +52,7 @@ void Bullet::OnTriggerEnter(Collider* other) {
         } else {
             if (GameObject* effect = hitParticles.Get()) {
                 effect->transform()->SetPosition(other->ClosestPointOnBounds(transform()->position()));
-                GridFeedback::ShowBurst(hitParticles);
+                Feedback::ShowBurst(hitParticles);
             }
             target->TakeDamage(ap);
             hp = 0;

@@ -6,7 +6,7 @@
 #include "grid/Bullet.h"
 #include "grid/BulletsGridCell.h"
 #include "grid/BulletsPool.h"
-#include "grid/GridFeedback.h"
+#include "presentation/Feedback.h"
 #include "platform/engine/Inspector.h"
 
 namespace Tesslin {
@@ -25,7 +25,7 @@ void BulletsBin::OnDrop(PointerEventData& eventData) {
     if (GameManager* game = GameManager::instance.Get()) game->EnableBulletsBin(false, level);
     if (MissionsManager* missions = missionsManager.Get()) missions->RefundBulletPrice(level);
     cell->SetBullet(nullptr);
-    GridFeedback::ShowBurst(sellParticles);
+    Feedback::ShowBurst(sellParticles);
     if (BulletsPool* pool = BulletsPool::Instance.Get()) pool->ReturnBullet(sold.Get());
 }
 

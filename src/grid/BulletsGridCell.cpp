@@ -10,7 +10,7 @@
 #include "grid/BulletsGrid.h"
 #include "grid/BulletsGridCellDragHandler.h"
 #include "grid/BulletsPool.h"
-#include "grid/GridFeedback.h"
+#include "presentation/Feedback.h"
 #include "mediation/CustomAdsScript.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Inspector.h"
@@ -117,18 +117,18 @@ void BulletsGridCell::TransferBullet(BulletsGridCell* other) {
     }
     SetBullet(nullptr);
     other->SetBullet(nullptr);
-    GridFeedback::ShowBurst(mergeParticles);
+    Feedback::ShowBurst(mergeParticles);
     if (GameManager* game = GameManager::instance.Get()) game->SpawnBulletInCell(ID, level + 1, true);
     if (TutorialScript* tutorial = TutorialScript::Instance.Get()) tutorial->OnMergedBullets();
-    GridFeedback::PlaySound(SoundType::merge);
-    GridFeedback::HapticPulse();
+    Feedback::PlaySound(SoundType::merge);
+    Feedback::HapticPulse();
 }
 
 void BulletsGridCell::EnableBin(bool active, int32_t value) {
     if (GameManager* game = GameManager::instance.Get()) game->EnableBulletsBin(active, value);
 }
 
-void BulletsGridCell::ToggleSelectedParticles(bool state) { GridFeedback::SetShown(selectParticles, state); }
+void BulletsGridCell::ToggleSelectedParticles(bool state) { Feedback::SetShown(selectParticles, state); }
 
 void BulletsGridCell::EnableDragHandler() {
     if (BulletsGridCellDragHandler* handler = dragHandler.Get()) handler->SetEnabled(true);
@@ -144,13 +144,13 @@ void BulletsGridCell::SetSize(Vector2 size) {
 
 void BulletsGridCell::ConvertToGift() {
     SetCellValue(kGift);
-    GridFeedback::SetShown(m_gift, true);
+    Feedback::SetShown(m_gift, true);
     ShowLevelText(false);
 }
 
 void BulletsGridCell::OpenGift() {
-    GridFeedback::SetShown(m_gift, false);
-    GridFeedback::ShowBurst(giftParticles);
+    Feedback::SetShown(m_gift, false);
+    Feedback::ShowBurst(giftParticles);
     ShowLevelText(true);
     if (GameManager* game = GameManager::instance.Get()) game->SpawnGiftBulletInCell(ID);
 }
@@ -158,7 +158,7 @@ void BulletsGridCell::OpenGift() {
 void BulletsGridCell::ConvertToRewardedVideoAd() {
     SetCellValue(kRewardedVideoGift);
     if (ImageFillTimer* countdown = timer.Get()) countdown->SetEnabled(true);
-    GridFeedback::SetShown(m_gift, true);
+    Feedback::SetShown(m_gift, true);
     ShowLevelText(false);
 }
 
@@ -175,23 +175,23 @@ void BulletsGridCell::OpenRewardedVideoGift() {
         countdown->SetEnabled(false);
     else
         DisableRewardedVideoGift();
-    GridFeedback::ShowBurst(giftParticles);
+    Feedback::ShowBurst(giftParticles);
     const int32_t level = std::max(1, GlobalValues::HighestBulletInGrid - 1);
     if (GameManager* game = GameManager::instance.Get()) game->SpawnBulletInCell(ID, level, true);
 }
 
 void BulletsGridCell::DisableRewardedVideoGift() {
     SetCellValue(kEmpty);
-    GridFeedback::SetShown(m_gift, false);
+    Feedback::SetShown(m_gift, false);
     ShowLevelText(true);
     if (BulletsGrid* grid = OwnerGrid()) grid->ResetRewardedVideoCell();
 }
 
-void BulletsGridCell::PlayShotParticles() { GridFeedback::ShowBurst(shotParticles); }
+void BulletsGridCell::PlayShotParticles() { Feedback::ShowBurst(shotParticles); }
 
 void BulletsGridCell::Clear() {
     if (ImageFillTimer* countdown = timer.Get(); countdown && countdown->enabled()) countdown->SetEnabled(false);
-    GridFeedback::SetShown(m_gift, false);
+    Feedback::SetShown(m_gift, false);
     ShowLevelText(true);
     if (Bullet* resting = bullet.Get())
         if (BulletsPool* pool = BulletsPool::Instance.Get()) pool->ReturnBullet(resting);

@@ -1,10 +1,11 @@
 #pragma once
-// What the board shows and plays when something happens on it: particle bursts, sounds, haptic pulses.
+// What the game shows and plays when something happens: particle bursts, sounds (when the player
+// has sound on), haptic pulses. Every single instance is optional: a test may build without one.
 
 #include "platform/engine/GameObject.h"
 #include "presentation/SoundManager.h"
 
-namespace Tesslin::GridFeedback {
+namespace Tesslin::Feedback {
 
 // A particle object plays its burst when it is shown. One that is still shown from an earlier
 // burst would not play again, so it is hidden first.
@@ -27,4 +28,4 @@ inline void HapticPulse() {
     if (SoundManager::instance) SoundManager::instance->Vibrate();
 }
 
-}  // namespace Tesslin::GridFeedback
+}  // namespace Tesslin::Feedback
