@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "game/GlobalValues.h"
+#include "platform/engine/Prefs.h"
+
+namespace {
+
+using namespace Engine;
+using Tesslin::GlobalValues;
+
+class GlobalValuesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlayerPrefs::SetStore(&prefs);
+        GlobalValues::ResetCounters();
+    }
+    void TearDown() override {
+        PlayerPrefs::SetStore(nullptr);
+        GlobalValues::ResetCounters();
+    }
+    MemoryPrefsStore prefs;
+};
+
+TEST_F(GlobalValuesTest, FlagsReadAnyNonZeroAsTrueAndAreWrittenAsZeroOrOne) {
+    EXPECT_FALSE(GlobalValues::IsRated());
+    EXPECT_TRUE(GlobalValues::IsFirstSession());
+    prefs.SetInt("IsRated", 5);
+    EXPECT_TRUE(GlobalValues::IsRated());
+    GlobalValues::SetIsRated(true);
+    EXPECT_EQ(prefs.GetInt("IsRated", -1), 1);
+    GlobalValues::SetIsFirstSession(false);
+    EXPECT_EQ(prefs.GetInt("IsFirstSession", -1), 0);
+    EXPECT_FALSE(GlobalValues::IsFirstSession());
+}
+
+TEST_F(GlobalValuesTest, CountersStartAtTheirProcessValues) {
+    GlobalValues::CashPickedByPlayer = 0;
+    GlobalValues::HighestBulletInGrid = 17;
+    GlobalValues::ResetCounters();
+    EXPECT_EQ(GlobalValues::CashPickedByPlayer, 10);
+    EXPECT_EQ(GlobalValues::HighestBulletInGrid, 0);
+    EXPECT_EQ(GlobalValues::GiftsPickedByPlayer, 0);
+    EXPECT_EQ(GlobalValues::LevelsThisSession, 0);
+}
+
+struct AdsCase {
+    int levelsThisSession;
+    bool firstSession;
+    bool canShow;
+};
+
+class CanShowAds : public GlobalValuesTest, public ::testing::WithParamInterface<AdsCase> {};
+
+TEST_P(CanShowAds, AfterTheFirstClosedLevelCompletePanel) {
+    GlobalValues::LevelsThisSession = GetParam().levelsThisSession;
+    GlobalValues::SetIsFirstSession(GetParam().firstSession);
+    EXPECT_EQ(GlobalValues::CanShowAdsCondition(), GetParam().canShow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CanShowAds,
+                         ::testing::Values(AdsCase{0, true, false}, AdsCase{0, false, false}, AdsCase{1, true, true},
+                                           AdsCase{1, false, true}, AdsCase{4, true, true}));
+
+}  // namespace
