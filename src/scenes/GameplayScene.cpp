@@ -18,6 +18,7 @@
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/ui/UiFactory.h"
 #include "presentation/CurrencyManager.h"
+#include "presentation/RewardMultiplier.h"
 #include "presentation/SoundManager.h"
 #include "scenes/GameScenes.h"
 #include "scenes/GridTemplates.h"
@@ -35,6 +36,16 @@ constexpr int32_t kBurstRadius = 90;        // reference pixels around the rewar
 constexpr int kCoinsInBurst = 10;
 constexpr float kTutorialFillBarLength = 1.f;  // the bar fills, then the trigger pays the first mission
 const std::vector<std::string> kSkies = {"Sky_Morning", "Sky_Noon", "Sky_Dusk"};
+
+// The reward multiplier bar: the needle sweeps the bar and back in kSweep seconds; the middle zone
+// pays most, the ends least. Each zone is (from, to) in the bar's local units with its factor.
+constexpr float kBarHalfWidth = 250.f;
+constexpr float kSweep = 2.f;
+struct Zone {
+    float from, to;
+    int factor;
+};
+const Zone kZones[] = {{-250.f, -150.f, 2}, {-150.f, -50.f, 3}, {-50.f, 50.f, 5}, {50.f, 150.f, 3}, {150.f, 250.f, 2}};
 
 struct ClipSpec {
     ClipRef SoundManager::*field;
@@ -74,6 +85,22 @@ void BuildSoundManager() {
 GameObject* Hidden(GameObject* object) {
     object->SetActive(false);
     return object;
+}
+
+// The bar's clip: the needle goes right, then back, and tells the multiplier each zone it enters.
+AnimationClip MultiplierClip() {
+    AnimationClip clip("RewardMultiplier", kSweep, /*loop=*/true);
+    const float half = kSweep / 2.f;
+    clip.AnimateAxis("Needle", AnimatedProperty::LocalPosition, 0,
+                     {{0.f, -kBarHalfWidth}, {half, kBarHalfWidth}, {kSweep, -kBarHalfWidth}});
+    auto timeAt = [&](float x, bool outward) {
+        float t = (x + kBarHalfWidth) / (2.f * kBarHalfWidth) * half;
+        return outward ? t : kSweep - t;
+    };
+    for (const Zone& zone : kZones) clip.AddEvent(timeAt(zone.from, true), "Multiplier", zone.factor);
+    for (const Zone& zone : kZones)
+        if (zone.to < kBarHalfWidth) clip.AddEvent(timeAt(zone.to, false), "Multiplier", zone.factor);
+    return clip;
 }
 
 GameObject* BuildPanel(const std::string& name, Transform* canvas) {
@@ -211,6 +238,20 @@ void BuildGameplayScene() {
     MakeButton("NoThanksUnlockBulletBtn", unlock->transform(), {0.f, -320.f}, {300.f, 100.f}, game,
                "NoThanksUnlockBulletPanelBtn");
     game->bulletUnlockPanel = unlock;
+
+    // The level complete panel's multiplier bar (the panel's operations come with the run's end).
+    GameObject* levelComplete = BuildPanel("LevelCompletePanel", panels);
+    RectTransform* barRect = MakeRect("MultiplierBar", levelComplete->transform(), {0.f, 100.f}, {2.f * kBarHalfWidth, 60.f});
+    MakeImage("Needle", barRect->transform(), {-kBarHalfWidth, 0.f}, {12.f, 90.f}, "needle", false);
+    auto* multiplier = barRect->gameObject()->AddComponent<RewardMultiplier>();
+    multiplier->rewardText = MakeText("RewardText", levelComplete->transform(), {0.f, -40.f}, {500.f, 90.f}, "0", 64);
+    multiplier->claimButton = MakeButton("MultiplyRewardBtn", levelComplete->transform(), {0.f, -200.f}, {420.f, 140.f},
+                                         nullptr, "OnClickMultiplyLevelRewardBtn");
+    auto* needleAnimation = barRect->gameObject()->AddComponent<Animation>();
+    needleAnimation->AddClip(MultiplierClip());
+    needleAnimation->clip = "RewardMultiplier";
+    needleAnimation->playAutomatically = true;
+    multiplier->multiplierAnimation = needleAnimation;
 
     // The end of the track shows one of two models.
     game->Girl = GameObject::Create("Girl");
