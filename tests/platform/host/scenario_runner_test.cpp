@@ -9,6 +9,7 @@
 #include "platform/engine/SqlitePrefsStore.h"
 #include "platform/host/ScenarioRunner.h"
 #include "platform/host/TestScenes.h"
+#include "scenes/GameScenes.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ class ScenarioRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestScenes::Register(scenes);
+        Tesslin::Scenes::Register(scenes);
         root = std::filesystem::temp_directory_path() /
                ("tesslin-runner-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -78,6 +80,32 @@ TEST_F(ScenarioRunnerTest, SameSeedSameEndState) {
     // The seed really reaches the draws: another one ends elsewhere.
     Result other = Play(kJourney, 43, "c");
     EXPECT_NE(first.fingerprint, other.fingerprint);
+}
+
+// The gameplay scene draws for gifts, skies and coin bursts: a played session ends the same way
+// for the same seed.
+constexpr const char* kSession =
+    "prefs TutorialDone 1\n"
+    "prefs Gold 1000\n"
+    "prefs \"BulletGridCell :(0, 0)\" -1\n"
+    "prefs \"BulletGridCell :(1, 0)\" -1\n"
+    "prefs \"BulletGridCell :(2, 0)\" 12\n"
+    "launch-scene 1\n"
+    "wait 2.5\n"
+    "tap-cell 0 0\n"
+    "tap-cell 1 0\n"
+    "tap SpawnBulletBtn\n"
+    "wait 1\n"
+    "kill\n"
+    "launch-scene 1\n"
+    "wait 1\n"
+    "quit\n";
+
+TEST_F(ScenarioRunnerTest, SameSeedSameEndStateOfAPlayedSession) {
+    Result first = Play(kSession, 5, "g1");
+    Result second = Play(kSession, 5, "g2");
+    EXPECT_EQ(first.status, 0) << first.output;
+    EXPECT_EQ(first.fingerprint, second.fingerprint);
 }
 
 TEST_F(ScenarioRunnerTest, GivenDataFolderIsKeptAndReused) {
