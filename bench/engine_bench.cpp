@@ -42,16 +42,19 @@ struct World {
         runtime = std::make_unique<Runtime>(scenes);
         runtime->LoadScene(0);
         runtime->Frame(1.f / 60.f);
-        for (int i = 0; i < 10; ++i) runtime->Frame(1.f / 60.f);
+        for (int i = 0; i < 10; ++i)
+            runtime->Frame(1.f / 60.f);
     }
 };
 
 // One frame with 10,000 live components that each have an Update.
 void BM_Frame10kUpdates(benchmark::State& state) {
     World world([] {
-        for (int i = 0; i < 10000; ++i) GameObject::Create("Ticker")->AddComponent<Ticker>();
+        for (int i = 0; i < 10000; ++i)
+            GameObject::Create("Ticker")->AddComponent<Ticker>();
     });
-    for (auto _ : state) world.runtime->Frame(1.f / 60.f);
+    for (auto _ : state)
+        world.runtime->Frame(1.f / 60.f);
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_Frame10kUpdates);
@@ -59,9 +62,11 @@ BENCHMARK(BM_Frame10kUpdates);
 // The same number of components without an Update: they must cost (almost) nothing per frame.
 void BM_Frame10kWithoutUpdate(benchmark::State& state) {
     World world([] {
-        for (int i = 0; i < 10000; ++i) GameObject::Create("Idle")->AddComponent<MonoBehaviour>();
+        for (int i = 0; i < 10000; ++i)
+            GameObject::Create("Idle")->AddComponent<MonoBehaviour>();
     });
-    for (auto _ : state) world.runtime->Frame(1.f / 60.f);
+    for (auto _ : state)
+        world.runtime->Frame(1.f / 60.f);
 }
 BENCHMARK(BM_Frame10kWithoutUpdate);
 
@@ -70,7 +75,8 @@ void BM_Start10kRoutinesAndResume(benchmark::State& state) {
     Waiter* waiter = nullptr;
     World world([&] { waiter = GameObject::Create("Waiter")->AddComponent<Waiter>(); });
     for (auto _ : state) {
-        for (int i = 0; i < 10000; ++i) waiter->StartCoroutine(waiter->Once());
+        for (int i = 0; i < 10000; ++i)
+            waiter->StartCoroutine(waiter->Once());
         world.runtime->Frame(1.f / 60.f);
     }
     state.SetItemsProcessed(state.iterations() * 10000);
@@ -81,8 +87,10 @@ BENCHMARK(BM_Start10kRoutinesAndResume);
 void BM_Resume10kRoutines(benchmark::State& state) {
     Waiter* waiter = nullptr;
     World world([&] { waiter = GameObject::Create("Waiter")->AddComponent<Waiter>(); });
-    for (int i = 0; i < 10000; ++i) waiter->StartCoroutine(waiter->Forever());
-    for (auto _ : state) world.runtime->Frame(1.f / 60.f);
+    for (int i = 0; i < 10000; ++i)
+        waiter->StartCoroutine(waiter->Forever());
+    for (auto _ : state)
+        world.runtime->Frame(1.f / 60.f);
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_Resume10kRoutines);

@@ -50,7 +50,8 @@ struct MergePhase {
             scenes.DirectLaunchPrelude()();
         }
         runtime->LoadScene(1);
-        for (int i = 0; i < 180; ++i) Frame();
+        for (int i = 0; i < 180; ++i)
+            Frame();
     }
     ~MergePhase() {
         runtime.reset();

@@ -1,13 +1,12 @@
 // Cost of the preferences store on a real file: a write is one SQLite autocommit into the
 // write-ahead log, a read never leaves memory.
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <array>
 #include <filesystem>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "platform/engine/SqlitePrefsStore.h"
 
@@ -79,7 +78,8 @@ BENCHMARK(BM_PrefsWriteText);
 void BM_PrefsReadInt(benchmark::State& state) {
     BenchFolder folder("read-int");
     auto store = Engine::SqlitePrefsStore::Open(folder.File());
-    for (size_t k = 0; k < Keys().size(); ++k) store->SetInt(Keys()[k], static_cast<int32_t>(k));
+    for (size_t k = 0; k < Keys().size(); ++k)
+        store->SetInt(Keys()[k], static_cast<int32_t>(k));
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(store->GetInt(Keys()[i % Keys().size()]));

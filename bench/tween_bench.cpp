@@ -50,9 +50,11 @@ struct World {
 };
 
 void Measure(benchmark::State& state, World& world) {
-    for (int i = 0; i < 120; ++i) world.runtime.Frame(kFrame);  // past first steps and the first round of restarts
+    for (int i = 0; i < 120; ++i)
+        world.runtime.Frame(kFrame);  // past first steps and the first round of restarts
     const std::size_t before = g_allocations;
-    for (auto _ : state) world.runtime.Frame(kFrame);
+    for (auto _ : state)
+        world.runtime.Frame(kFrame);
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
     state.counters["tweens"] = world.runtime.System<TweenSystem>().ActiveCount();
@@ -67,7 +69,8 @@ BENCHMARK(BM_EmptyFrame)->Arg(500);
 
 void BM_MoveTweens(benchmark::State& state) {
     World world(static_cast<int>(state.range(0)));
-    for (Transform* t : world.objects) Tweens::Move(t, {5.f, 5.f, 0.f}, kForever).OnComplete([] {});
+    for (Transform* t : world.objects)
+        Tweens::Move(t, {5.f, 5.f, 0.f}, kForever).OnComplete([] {});
     Measure(state, world);
 }
 BENCHMARK(BM_MoveTweens)->Arg(500)->Arg(2000);
@@ -105,7 +108,8 @@ void BM_ShakeTweens(benchmark::State& state) {
             Tweens::ShakeRotation(t, 0.5f, Vector3{0.f, 1.f, 0.f}).OnComplete([t] { Shake(t); });
         }
     };
-    for (Transform* t : world.objects) Again::Shake(t);
+    for (Transform* t : world.objects)
+        Again::Shake(t);
     Measure(state, world);
 }
 BENCHMARK(BM_ShakeTweens)->Arg(500);
@@ -120,7 +124,8 @@ void BM_TweenChurn(benchmark::State& state) {
             Tweens::MoveX(t, t->localPosition.x + 1.f, kFrame / 2.f).OnComplete([t] { Start(t); });
         }
     };
-    for (Transform* t : world.objects) Relay::Start(t);
+    for (Transform* t : world.objects)
+        Relay::Start(t);
     Measure(state, world);
 }
 BENCHMARK(BM_TweenChurn)->Arg(500);

@@ -134,7 +134,8 @@ void BM_RaycastAll(benchmark::State& state) {
     Vector2 point = state.range(0) == 0 ? ui.cellA : ui.overlayPoint;
     events.RaycastAll(point);  // warm the buffers
     long before = g_allocations.load();
-    for (auto _ : state) benchmark::DoNotOptimize(events.RaycastAll(point).size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(events.RaycastAll(point).size());
     ReportAllocations(state, before);
 }
 BENCHMARK(BM_RaycastAll)->Arg(0)->Arg(1)->ArgNames({"overlay"});
@@ -144,7 +145,8 @@ void BM_RaycastTopmost(benchmark::State& state) {
     EventSystem& events = EventSystem::Of(*ui.runtime);
     events.Raycast(ui.cellA);
     long before = g_allocations.load();
-    for (auto _ : state) benchmark::DoNotOptimize(events.Raycast(ui.cellA));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(events.Raycast(ui.cellA));
     ReportAllocations(state, before);
 }
 BENCHMARK(BM_RaycastTopmost);
@@ -153,7 +155,8 @@ void BM_LayOutAll(benchmark::State& state) {
     Interface ui;
     EventSystem& events = EventSystem::Of(*ui.runtime);
     long before = g_allocations.load();
-    for (auto _ : state) events.LayOutAll();
+    for (auto _ : state)
+        events.LayOutAll();
     ReportAllocations(state, before);
 }
 BENCHMARK(BM_LayOutAll);
@@ -197,7 +200,8 @@ void BM_Gesture(benchmark::State& state) {
     };
     gesture();  // the first raycast of an interface finds what lies above each element once
     long before = g_allocations.load();
-    for (auto _ : state) gesture();
+    for (auto _ : state)
+        gesture();
     ReportAllocations(state, before);
 }
 BENCHMARK(BM_Gesture)->Arg(0)->Arg(1)->ArgNames({"drag"});

@@ -2,6 +2,8 @@
 //   tesslin --scenario FILE [--data-dir DIR] [--seed N]   plays a scenario headless (see the README)
 //   tesslin                                               tells what this build can do
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -11,8 +13,6 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "platform/engine/SceneManager.h"
 #include "platform/host/ScenarioRunner.h"
 #include "platform/host/TestScenes.h"
@@ -20,15 +20,14 @@
 
 namespace {
 
-void Usage(std::ostream& out) {
-    out << "usage: tesslin --scenario FILE [--data-dir DIR] [--seed N]\n";
-}
+void Usage(std::ostream& out) { out << "usage: tesslin --scenario FILE [--data-dir DIR] [--seed N]\n"; }
 
 void Describe(const Engine::SceneRegistry& scenes) {
     std::cout << "tesslin: the engine layer and the headless scenario driver.\n";
     Usage(std::cout);
     std::cout << "Scenes in this build:\n";
-    for (const auto& [index, scene] : scenes.All()) std::cout << "  " << index << "  " << scene.name << "\n";
+    for (const auto& [index, scene] : scenes.All())
+        std::cout << "  " << index << "  " << scene.name << "\n";
     std::cout << "The start-up scene (0) and the desktop window are not part of this build yet: start the\n"
                  "gameplay scene directly with `launch-scene 1` in a scenario.\n";
 }
@@ -104,7 +103,8 @@ int main(int argc, char** argv) {
     content << in.rdbuf();
 
 #if !defined(__SANITIZE_ADDRESS__)
-    for (int sig : {SIGSEGV, SIGFPE, SIGBUS, SIGILL}) std::signal(sig, OnFatalSignal);
+    for (int sig : {SIGSEGV, SIGFPE, SIGBUS, SIGILL})
+        std::signal(sig, OnFatalSignal);
 #endif
     options.file = *scenario;
     int status;

@@ -60,7 +60,8 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
     if (!skyboxes.empty())
-        RenderSettings::SetSkybox(skyboxes[static_cast<std::size_t>(Random::Range(0, static_cast<int32_t>(skyboxes.size())))]);
+        RenderSettings::SetSkybox(
+            skyboxes[static_cast<std::size_t>(Random::Range(0, static_cast<int32_t>(skyboxes.size())))]);
     SpawnBoosters();
     if (GlobalValues::LevelsThisSession == rateUsAfterLevels && !GlobalValues::IsRated())
         OpenRateUsPanel();
@@ -68,7 +69,8 @@ void GameManager::Start() {
         Banner(BannerType::SimpleBanner, BannerPosition::BottomCenter);
     UpdateSettingsUI();
     Invoke("GridSpawned", 2.f);
-    bool tank = CustomAdsScript::Instance && CustomAdsScript::Instance->GetRemoteValue(CustomAdsScript::EndModel).BooleanValue();
+    bool tank = CustomAdsScript::Instance &&
+                CustomAdsScript::Instance->GetRemoteValue(CustomAdsScript::EndModel).BooleanValue();
     Feedback::SetShown(Girl, !tank);
     Feedback::SetShown(Tank, tank);
 }
@@ -79,7 +81,8 @@ void GameManager::OnApplicationQuit() { GlobalValues::SetIsFirstSession(false); 
 
 void GameManager::SpawnBoosters() {
     int32_t total = 0;
-    for (const BoosterPrefab& kind : boosterPrefabs) total += kind.probability;
+    for (const BoosterPrefab& kind : boosterPrefabs)
+        total += kind.probability;
     if (total <= 0) return;  // no booster kinds in this scene
     for (const Ref<Transform>& position : boosterPositions) {
         if (!position) continue;
@@ -179,7 +182,8 @@ void GameManager::SpawnBulletBtn() {
 
 void GameManager::ShootBulletsBtn() {
     if (!bulletsGrid || !bulletsGrid->ReadData()) return;
-    for (const Ref<GameObject>& object : disableOnShoot) Feedback::SetShown(object, false);
+    for (const Ref<GameObject>& object : disableOnShoot)
+        Feedback::SetShown(object, false);
     // The obstacle grid of the track and the carrier's run join here once the track exists.
     bulletsGrid->ShootFX();
     if (TutorialScript::Instance) TutorialScript::Instance->OnShootBtn();
@@ -231,7 +235,8 @@ void GameManager::OpenBulletUnlockPanel() {
 
 void GameManager::OnClickBulletUnlockClaimBtn() {
     if (CustomAdsScript::Instance)
-        CustomAdsScript::Instance->ShowRewardedVideo(VideoType::BulletPanelReward, QuorvelMediation::NameOf(VideoType::BulletPanelReward));
+        CustomAdsScript::Instance->ShowRewardedVideo(VideoType::BulletPanelReward,
+                                                     QuorvelMediation::NameOf(VideoType::BulletPanelReward));
 }
 
 void GameManager::UnlockBulletAfterRewardedAd() {

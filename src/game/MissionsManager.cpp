@@ -1,5 +1,4 @@
 #include "game/MissionsManager.h"
-#include "presentation/Feedback.h"
 
 #include <algorithm>
 #include <string>
@@ -16,6 +15,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "presentation/CurrencyManager.h"
+#include "presentation/Feedback.h"
 #include "presentation/SoundManager.h"
 
 namespace Tesslin {

@@ -1,5 +1,4 @@
 #include "game/TutorialScript.h"
-#include "presentation/Feedback.h"
 
 #include "game/MissionsManager.h"
 #include "game/SavedFlags.h"
@@ -9,6 +8,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/animation/Animation.h"
 #include "presentation/CurrencyManager.h"
+#include "presentation/Feedback.h"
 #include "presentation/SoundManager.h"
 
 namespace Tesslin {
@@ -22,7 +22,8 @@ void SetShown(const Ref<GameObject>& object, bool shown) {
 }
 
 void SetShown(const std::vector<Ref<GameObject>>& objects, bool shown) {
-    for (const Ref<GameObject>& object : objects) SetShown(object, shown);
+    for (const Ref<GameObject>& object : objects)
+        SetShown(object, shown);
 }
 
 }  // namespace

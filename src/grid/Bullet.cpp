@@ -5,13 +5,13 @@
 
 #include "game/GlobalValues.h"
 #include "grid/BulletsPool.h"
-#include "presentation/Feedback.h"
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/animation/Animation.h"
 #include "platform/engine/physics/Collider.h"
+#include "presentation/Feedback.h"
 #include "run/interfaces/IChangeStats.h"
 #include "run/interfaces/ITakeDamage.h"
 

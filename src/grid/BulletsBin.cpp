@@ -6,8 +6,8 @@
 #include "grid/Bullet.h"
 #include "grid/BulletsGridCell.h"
 #include "grid/BulletsPool.h"
-#include "presentation/Feedback.h"
 #include "platform/engine/Inspector.h"
+#include "presentation/Feedback.h"
 
 namespace Tesslin {
 

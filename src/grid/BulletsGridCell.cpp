@@ -10,7 +10,6 @@
 #include "grid/BulletsGrid.h"
 #include "grid/BulletsGridCellDragHandler.h"
 #include "grid/BulletsPool.h"
-#include "presentation/Feedback.h"
 #include "mediation/CustomAdsScript.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Inspector.h"
@@ -18,6 +17,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
+#include "presentation/Feedback.h"
 #include "presentation/ImageFillTimer.h"
 
 namespace Tesslin {

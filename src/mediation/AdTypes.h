@@ -33,9 +33,9 @@ inline std::span<const Engine::EnumName> EnumNames(BannerPosition) {
     return names;
 }
 inline std::span<const Engine::EnumName> EnumNames(VideoType) {
-    static const Engine::EnumName names[] = {{0, "GiveCoins"},         {1, "FreeCoins"},         {2, "ContinueLevel"},
-                                             {3, "GunPanelReward"},    {4, "BulletPanelReward"}, {5, "BulletGiftReward"},
-                                             {6, "RewardMultiplier"},  {7, "BulletBtnReward"},   {8, "DoubleCashOnWin"}};
+    static const Engine::EnumName names[] = {{0, "GiveCoins"},        {1, "FreeCoins"},         {2, "ContinueLevel"},
+                                             {3, "GunPanelReward"},   {4, "BulletPanelReward"}, {5, "BulletGiftReward"},
+                                             {6, "RewardMultiplier"}, {7, "BulletBtnReward"},   {8, "DoubleCashOnWin"}};
     return names;
 }
 

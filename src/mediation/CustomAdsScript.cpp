@@ -14,11 +14,16 @@ using namespace Engine;
 
 std::vector<std::pair<std::string, BoxedDefault>> CustomAdsScript::AddRemoteConfigDefaultValues() {
     return {
-        {PingThreshold, BoxedDefault(int32_t{120})}, {ReviewBool, BoxedDefault(false)},
-        {ShowVerbose, BoxedDefault(false)},          {STARTADTIME, BoxedDefault(-1.0f)},
-        {ADTIME, BoxedDefault(20.0f)},               {NoActiveAd, BoxedDefault(-1.0f)},
-        {AdType, BoxedDefault(int32_t{1})},          {DirectInGame, BoxedDefault(false)},
-        {GridAdBtn, BoxedDefault(false)},            {ShowAdOnGameEnd, BoxedDefault(false)},
+        {PingThreshold, BoxedDefault(int32_t{120})},
+        {ReviewBool, BoxedDefault(false)},
+        {ShowVerbose, BoxedDefault(false)},
+        {STARTADTIME, BoxedDefault(-1.0f)},
+        {ADTIME, BoxedDefault(20.0f)},
+        {NoActiveAd, BoxedDefault(-1.0f)},
+        {AdType, BoxedDefault(int32_t{1})},
+        {DirectInGame, BoxedDefault(false)},
+        {GridAdBtn, BoxedDefault(false)},
+        {ShowAdOnGameEnd, BoxedDefault(false)},
         {EndModel, BoxedDefault(false)},
     };
 }

@@ -1,9 +1,8 @@
 #include "presentation/CurrencyManager.h"
 
-#include <optional>
-
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Inspector.h"

@@ -10,8 +10,8 @@ namespace Tesslin {
 using namespace Engine;
 
 std::span<const EnumName> EnumNames(SoundType) {
-    static const EnumName names[] = {{0, "bgm"},     {1, "gold"},   {2, "cash"},   {3, "click"},   {4, "merge"},
-                                     {5, "discard"}, {6, "load"},   {7, "shoot"},  {8, "brick"},   {9, "pick"},
+    static const EnumName names[] = {{0, "bgm"},     {1, "gold"},   {2, "cash"},     {3, "click"},         {4, "merge"},
+                                     {5, "discard"}, {6, "load"},   {7, "shoot"},    {8, "brick"},         {9, "pick"},
                                      {10, "open"},   {11, "panel"}, {12, "booster"}, {13, "levelComplete"}};
     return names;
 }
@@ -51,20 +51,34 @@ void SoundManager::PlayAudio(SoundType soundType) {
 
 ClipRef SoundManager::GetAudioClip(SoundType soundType) const {
     switch (soundType) {
-        case SoundType::bgm: return bg;
-        case SoundType::gold: return gold;
-        case SoundType::cash: return cash;
-        case SoundType::click: return click;
-        case SoundType::merge: return merge;
-        case SoundType::discard: return discard;
-        case SoundType::load: return load;
-        case SoundType::shoot: return shoot;
-        case SoundType::brick: return brick;
-        case SoundType::pick: return pick;
-        case SoundType::open: return open;
-        case SoundType::panel: return panel;
-        case SoundType::booster: return booster;
-        case SoundType::levelComplete: return levelComplete;
+        case SoundType::bgm:
+            return bg;
+        case SoundType::gold:
+            return gold;
+        case SoundType::cash:
+            return cash;
+        case SoundType::click:
+            return click;
+        case SoundType::merge:
+            return merge;
+        case SoundType::discard:
+            return discard;
+        case SoundType::load:
+            return load;
+        case SoundType::shoot:
+            return shoot;
+        case SoundType::brick:
+            return brick;
+        case SoundType::pick:
+            return pick;
+        case SoundType::open:
+            return open;
+        case SoundType::panel:
+            return panel;
+        case SoundType::booster:
+            return booster;
+        case SoundType::levelComplete:
+            return levelComplete;
     }
     return nullptr;
 }
@@ -76,20 +90,26 @@ AudioSource* SoundManager::GetAudioSource(SoundType soundType) {
         return source->isPlaying() ? GetClone(source) : source;
     };
     switch (soundType) {
-        case SoundType::bgm: return bgm.Get();
+        case SoundType::bgm:
+            return bgm.Get();
         case SoundType::gold:
         case SoundType::cash:
         case SoundType::click:
         case SoundType::open:
-        case SoundType::panel: return busyOrCopy(ui);
+        case SoundType::panel:
+            return busyOrCopy(ui);
         case SoundType::merge:
         case SoundType::discard:
         case SoundType::shoot:
         case SoundType::booster:
-        case SoundType::levelComplete: return busyOrCopy(gameplay);
-        case SoundType::load: return gunLoad.Get();
-        case SoundType::brick: return bricks.Get();
-        case SoundType::pick: return gifts.Get();
+        case SoundType::levelComplete:
+            return busyOrCopy(gameplay);
+        case SoundType::load:
+            return gunLoad.Get();
+        case SoundType::brick:
+            return bricks.Get();
+        case SoundType::pick:
+            return gifts.Get();
     }
     return nullptr;
 }

@@ -31,8 +31,8 @@ using namespace Engine::Ui;
 namespace {
 
 // ---- editor values ----
-constexpr int32_t kInitialGold = 200;       // two purchases at level 1, and the tutorial needs one
-constexpr int32_t kBurstRadius = 90;        // reference pixels around the reward icon
+constexpr int32_t kInitialGold = 200;  // two purchases at level 1, and the tutorial needs one
+constexpr int32_t kBurstRadius = 90;   // reference pixels around the reward icon
 constexpr int kCoinsInBurst = 10;
 constexpr float kTutorialFillBarLength = 1.f;  // the bar fills, then the trigger pays the first mission
 const std::vector<std::string> kSkies = {"Sky_Morning", "Sky_Noon", "Sky_Dusk"};
@@ -53,12 +53,12 @@ struct ClipSpec {
     float length;
 };
 const ClipSpec kClips[] = {
-    {&SoundManager::bg, "bg", 48.f},          {&SoundManager::gold, "gold", 0.9f},
-    {&SoundManager::cash, "cash", 0.6f},      {&SoundManager::click, "click", 0.12f},
-    {&SoundManager::load, "load", 0.35f},     {&SoundManager::shoot, "shoot", 0.7f},
-    {&SoundManager::merge, "merge", 0.45f},   {&SoundManager::discard, "discard", 0.5f},
-    {&SoundManager::brick, "brick", 0.2f},    {&SoundManager::pick, "pick", 0.3f},
-    {&SoundManager::open, "open", 0.8f},      {&SoundManager::panel, "panel", 0.5f},
+    {&SoundManager::bg, "bg", 48.f},           {&SoundManager::gold, "gold", 0.9f},
+    {&SoundManager::cash, "cash", 0.6f},       {&SoundManager::click, "click", 0.12f},
+    {&SoundManager::load, "load", 0.35f},      {&SoundManager::shoot, "shoot", 0.7f},
+    {&SoundManager::merge, "merge", 0.45f},    {&SoundManager::discard, "discard", 0.5f},
+    {&SoundManager::brick, "brick", 0.2f},     {&SoundManager::pick, "pick", 0.3f},
+    {&SoundManager::open, "open", 0.8f},       {&SoundManager::panel, "panel", 0.5f},
     {&SoundManager::booster, "booster", 0.6f}, {&SoundManager::levelComplete, "levelComplete", 2.4f},
 };
 
@@ -67,7 +67,8 @@ const ClipSpec kClips[] = {
 void BuildSoundManager() {
     GameObject* root = GameObject::Create("SoundManager");
     auto* sounds = root->AddComponent<SoundManager>();
-    for (const ClipSpec& spec : kClips) sounds->*spec.field = AudioClip::Make(spec.name, spec.length);
+    for (const ClipSpec& spec : kClips)
+        sounds->*spec.field = AudioClip::Make(spec.name, spec.length);
     auto source = [&](const char* name, bool loop) {
         auto* s = GameObject::Create(name, root->transform())->AddComponent<AudioSource>();
         s->playOnAwake = false;
@@ -97,7 +98,8 @@ AnimationClip MultiplierClip() {
         float t = (x + kBarHalfWidth) / (2.f * kBarHalfWidth) * half;
         return outward ? t : kSweep - t;
     };
-    for (const Zone& zone : kZones) clip.AddEvent(timeAt(zone.from, true), "Multiplier", zone.factor);
+    for (const Zone& zone : kZones)
+        clip.AddEvent(timeAt(zone.from, true), "Multiplier", zone.factor);
     for (const Zone& zone : kZones)
         if (zone.to < kBarHalfWidth) clip.AddEvent(timeAt(zone.to, false), "Multiplier", zone.factor);
     return clip;
@@ -151,23 +153,25 @@ void BuildGameplayScene() {
     currency->goldIcon = goldIcon->transform();
     currency->goldCountText = goldText;
 
-    Button* settingsButton = MakeButton("SettingsBtn", ui, {-450.f, 860.f}, {110.f, 110.f}, game, "OpenSettingsBtn",
-                                        std::nullopt, "gear");
-    GameObject* gunUpgrade = MakeImage("GunUpgradeBtn", ui, {-450.f, 720.f}, {110.f, 110.f}, "gun_upgrade")->gameObject();
+    Button* settingsButton =
+        MakeButton("SettingsBtn", ui, {-450.f, 860.f}, {110.f, 110.f}, game, "OpenSettingsBtn", std::nullopt, "gear");
+    GameObject* gunUpgrade =
+        MakeImage("GunUpgradeBtn", ui, {-450.f, 720.f}, {110.f, 110.f}, "gun_upgrade")->gameObject();
     game->gunUpgradeBtn = gunUpgrade;
 
     // The collect mission: the asked bullet, the bar and one reward icon per asked count (1, 3, 5).
     RectTransform* collect = MakeRect("CollectMission", ui, {0.f, 700.f}, {700.f, 120.f});
-    missions->collectBulletIcon = MakeImage("CollectBulletIcon", collect->transform(), {-300.f, 0.f}, {100.f, 100.f}, {}, false);
+    missions->collectBulletIcon =
+        MakeImage("CollectBulletIcon", collect->transform(), {-300.f, 0.f}, {100.f, 100.f}, {}, false);
     Image* bar = MakeImage("CollectFillBar", collect->transform(), {40.f, 0.f}, {500.f, 40.f}, "bar_fill", false);
     bar->type = ImageType::Filled;
     bar->SetFillAmount(0.f);
     missions->collectMissionFillBar = bar;
     for (int count : {1, 3, 5}) {
         float x = 40.f - 250.f + 500.f * static_cast<float>(count) / 5.f;
-        missions->rewardIconPositions.push_back(
-            MakeImage("RewardIcon" + std::to_string(count), collect->transform(), {x, 50.f}, {60.f, 60.f}, "gift", false)
-                ->transform());
+        missions->rewardIconPositions.push_back(MakeImage("RewardIcon" + std::to_string(count), collect->transform(),
+                                                          {x, 50.f}, {60.f, 60.f}, "gift", false)
+                                                    ->transform());
     }
     // The tutorial's fill-bar clip ends by showing the object whose trigger pays the first mission.
     GameObject* trigger = Hidden(GameObject::Create("TutorialEventTrigger", collect->transform()));
@@ -175,17 +179,21 @@ void BuildGameplayScene() {
     auto* fillBarAnimation = collect->gameObject()->AddComponent<Animation>();
     AnimationClip fillBar("tutorialFillBar", kTutorialFillBarLength);
     fillBar.Animate("CollectFillBar", AnimatedProperty::LocalScale,
-                    {{0.f, {1.f, 1.f, 1.f}}, {kTutorialFillBarLength * 0.5f, {1.1f, 1.3f, 1.f}}, {kTutorialFillBarLength, {1.f, 1.f, 1.f}}});
+                    {{0.f, {1.f, 1.f, 1.f}},
+                     {kTutorialFillBarLength * 0.5f, {1.1f, 1.3f, 1.f}},
+                     {kTutorialFillBarLength, {1.f, 1.f, 1.f}}});
     fillBar.AnimateActive("TutorialEventTrigger", {{0.f, false}, {kTutorialFillBarLength, true}});
     fillBarAnimation->AddClip(std::move(fillBar));
 
     // The two buttons of the merge phase, with the spawn mission's labels on the spawn button.
     Button* spawn = MakeButton("SpawnBulletBtn", ui, {-270.f, -830.f}, {420.f, 200.f}, game, "SpawnBulletBtn",
                                std::nullopt, "button_spawn");
-    missions->spawnBulletIcon = MakeImage("SpawnBulletIcon", spawn->transform(), {-130.f, 10.f}, {110.f, 110.f}, {}, false);
+    missions->spawnBulletIcon =
+        MakeImage("SpawnBulletIcon", spawn->transform(), {-130.f, 10.f}, {110.f, 110.f}, {}, false);
     missions->spawnPrice = MakeText("SpawnPrice", spawn->transform(), {60.f, 30.f}, {220.f, 70.f}, "100", 56);
     missions->spawnCounter = MakeText("SpawnCounter", spawn->transform(), {60.f, -50.f}, {220.f, 60.f}, "0/50", 40);
-    missions->videoText = Hidden(MakeText("VideoText", spawn->transform(), {60.f, 30.f}, {220.f, 70.f}, "FREE", 56)->gameObject());
+    missions->videoText =
+        Hidden(MakeText("VideoText", spawn->transform(), {60.f, 30.f}, {220.f, 70.f}, "FREE", 56)->gameObject());
     Button* shoot = MakeButton("ShootBulletsBtn", ui, {270.f, -830.f}, {420.f, 200.f}, game, "ShootBulletsBtn",
                                std::nullopt, "button_shoot");
     MakeText("ShootLabel", shoot->transform(), {0.f, 0.f}, {400.f, 100.f}, "SHOOT", 64);
@@ -202,8 +210,9 @@ void BuildGameplayScene() {
     auto hint = [&](const std::string& name, Vector2 at) {
         return Hidden(MakeImage(name, ui, at, {160.f, 160.f}, "hint_hand", false)->gameObject());
     };
-    tutorial->mergeHints = {hint("MergeHint", {0.f, 0.f}), Hidden(MakeText("MergeHintText", ui, {0.f, 520.f}, {900.f, 90.f},
-                                                                        "Merge two bullets!", 56)->gameObject())};
+    tutorial->mergeHints = {
+        hint("MergeHint", {0.f, 0.f}),
+        Hidden(MakeText("MergeHintText", ui, {0.f, 520.f}, {900.f, 90.f}, "Merge two bullets!", 56)->gameObject())};
     tutorial->SpawnHint = hint("SpawnHint", {-270.f, -650.f});
     tutorial->shootHints = {hint("ShootHint", {270.f, -650.f})};
     tutorial->hideInTutorial = {settingsButton->gameObject(), gunUpgrade};
@@ -234,14 +243,16 @@ void BuildGameplayScene() {
     game->bulletReward = MakeImage("BulletReward", unlock->transform(), {200.f, 200.f}, {220.f, 220.f}, {}, false);
     game->unlockBulletLevel = MakeText("UnlockBulletLevel", unlock->transform(), {-200.f, 40.f}, {300.f, 80.f}, "", 48);
     game->rewardBulletLevel = MakeText("RewardBulletLevel", unlock->transform(), {200.f, 40.f}, {300.f, 80.f}, "", 48);
-    MakeButton("BulletUnlockClaimBtn", unlock->transform(), {0.f, -150.f}, {420.f, 140.f}, game, "OnClickBulletUnlockClaimBtn");
+    MakeButton("BulletUnlockClaimBtn", unlock->transform(), {0.f, -150.f}, {420.f, 140.f}, game,
+               "OnClickBulletUnlockClaimBtn");
     MakeButton("NoThanksUnlockBulletBtn", unlock->transform(), {0.f, -320.f}, {300.f, 100.f}, game,
                "NoThanksUnlockBulletPanelBtn");
     game->bulletUnlockPanel = unlock;
 
     // The level complete panel's multiplier bar (the panel's operations come with the run's end).
     GameObject* levelComplete = BuildPanel("LevelCompletePanel", panels);
-    RectTransform* barRect = MakeRect("MultiplierBar", levelComplete->transform(), {0.f, 100.f}, {2.f * kBarHalfWidth, 60.f});
+    RectTransform* barRect =
+        MakeRect("MultiplierBar", levelComplete->transform(), {0.f, 100.f}, {2.f * kBarHalfWidth, 60.f});
     MakeImage("Needle", barRect->transform(), {-kBarHalfWidth, 0.f}, {12.f, 90.f}, "needle", false);
     auto* multiplier = barRect->gameObject()->AddComponent<RewardMultiplier>();
     multiplier->rewardText = MakeText("RewardText", levelComplete->transform(), {0.f, -40.f}, {500.f, 90.f}, "0", 64);
@@ -262,8 +273,8 @@ void BuildGameplayScene() {
     game->bulletsGrid = grid;
     game->missionsManager = missions;
     game->skyboxes = kSkies;
-    game->disableOnShoot = {spawn->gameObject(), shoot->gameObject(), bin, collect->gameObject(),
-                            settingsButton->gameObject(), gunUpgrade};
+    game->disableOnShoot = {spawn->gameObject(),   shoot->gameObject(),          bin,
+                            collect->gameObject(), settingsButton->gameObject(), gunUpgrade};
     missions->bulletsGrid = grid;
 }
 

@@ -283,7 +283,8 @@ TEST_F(MissionsTest, TheBarFillsTowardsTheShareOfTheLargestCountInAQuarterSecond
         runtime->Frame(kFrame);
         fills.push_back(Fill());
     }
-    for (std::size_t i = 1; i < fills.size(); ++i) EXPECT_GE(fills[i], fills[i - 1]);
+    for (std::size_t i = 1; i < fills.size(); ++i)
+        EXPECT_GE(fills[i], fills[i - 1]);
     EXPECT_GT(fills.front(), 0.f);
     EXPECT_LT(fills.front(), 0.4f);
     EXPECT_FLOAT_EQ(fills[static_cast<std::size_t>(0.25f / kFrame)], 0.4f);
@@ -308,7 +309,8 @@ TEST_F(MissionsTest, ACountWithoutItsRewardIconIsStillPaidWithoutTheCoinFlight) 
     RunFor(0.3f);
     EXPECT_EQ(SavedGold(), 1140);
     EXPECT_EQ(Counter(), "1140");
-    for (GameObject* coin : CoinPictures()) EXPECT_FALSE(coin->activeSelf());
+    for (GameObject* coin : CoinPictures())
+        EXPECT_FALSE(coin->activeSelf());
     EXPECT_EQ(SavedTarget(), Vector2Int(3, 1));
 }
 
@@ -339,7 +341,8 @@ TEST_P(RefundTest, PaysHalfThePricePerLevelAtOnceWithTheDiscardSound) {
     EXPECT_EQ(CounterLabel()->text, "0/50") << "the spawn display is refreshed";
     RunFor(1.f);
     EXPECT_EQ(Counter(), std::to_string(kInitialGold + c.refund));
-    for (GameObject* coin : CoinPictures()) EXPECT_FALSE(coin->activeSelf());
+    for (GameObject* coin : CoinPictures())
+        EXPECT_FALSE(coin->activeSelf());
 }
 
 INSTANTIATE_TEST_SUITE_P(Refunds, RefundTest,

@@ -58,7 +58,8 @@ protected:
 
     static std::vector<bool> Shown(const std::vector<Ref<GameObject>>& objects) {
         std::vector<bool> out;
-        for (const auto& o : objects) out.push_back(o->activeSelf());
+        for (const auto& o : objects)
+            out.push_back(o->activeSelf());
         return out;
     }
     bool Draggable(int x, int y) const { return grid->gridCells(x, y)->dragHandler->enabled(); }

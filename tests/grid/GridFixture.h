@@ -63,7 +63,8 @@ protected:
     // Saves a row-by-row picture of the board, row 0 first: {{3, 0, 0, 0, 0}, {…}}.
     void SaveBoard(const std::vector<std::vector<int32_t>>& rows) {
         for (std::size_t y = 0; y < rows.size(); ++y)
-            for (std::size_t x = 0; x < rows[y].size(); ++x) Save(static_cast<int>(x), static_cast<int>(y), rows[y][x]);
+            for (std::size_t x = 0; x < rows[y].size(); ++x)
+                Save(static_cast<int>(x), static_cast<int>(y), rows[y][x]);
     }
 
     // ---- the live board ----

@@ -134,7 +134,8 @@ TEST_F(BulletTest, AnInvincibleBulletBreaksEveryBrickOnItsWay) {
         bricks.back()->hp = 1000;
     }
     RunFor(0.5f, kStep);
-    for (FakeObstacle* brick : bricks) EXPECT_THAT(brick->hits, ElementsAre(INT_MAX));
+    for (FakeObstacle* brick : bricks)
+        EXPECT_THAT(brick->hits, ElementsAre(INT_MAX));
     EXPECT_EQ(bullet->hp, 3);
     EXPECT_TRUE(Visible(*bullet));
 }

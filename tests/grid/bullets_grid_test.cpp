@@ -33,7 +33,8 @@ TEST_P(GridRows, TheSavedLevelDecidesTheRowCount) {
     EXPECT_EQ(board.grid->gridCells.width(), 5);
     EXPECT_EQ(board.grid->gridCells.height(), GetParam().rows);
     int cells = 0;
-    for (const auto& cell : board.grid->gridCells) cells += cell ? 1 : 0;
+    for (const auto& cell : board.grid->gridCells)
+        cells += cell ? 1 : 0;
     EXPECT_EQ(cells, 5 * GetParam().rows);
     EXPECT_EQ(board.grid->gameObject()->GetComponentsInChildren<BulletsGridCell>().size(),
               static_cast<std::size_t>(cells));
@@ -89,7 +90,8 @@ class GridOffer : public GridTest, public ::testing::WithParamInterface<OfferCas
 TEST_P(GridOffer, TheFirstEmptyCellIsOfferedExceptOnTheFirstLevelOfALaunchOrOnAFullBoard) {
     const OfferCase& c = GetParam();
     GlobalValues::LevelsThisSession = c.levelsThisSession;
-    for (int i = 0; i < c.filledCells; ++i) Save(i % 5, i / 5, 1);
+    for (int i = 0; i < c.filledCells; ++i)
+        Save(i % 5, i / 5, 1);
     Launch();
 
     EXPECT_EQ(board.grid->rewardedGiftCell, c.offer);

@@ -46,7 +46,8 @@ TEST_F(DragTest, ABulletDraggedOntoAnEmptyCellFollowsTheFingerAndMovesThere) {
 
     const Vector2 from = Centre(0, 0), to = Centre(2, 1);
     Press(from);
-    for (int i = 1; i <= 6; ++i) MoveTo(from + (to - from) * (static_cast<float>(i) / 6.f));
+    for (int i = 1; i <= 6; ++i)
+        MoveTo(from + (to - from) * (static_cast<float>(i) / 6.f));
     // Under the finger, at the height it rests at.
     const Vector3 seen = board.camera->WorldToScreenPoint(bullet->transform()->position());
     EXPECT_NEAR(seen.x, to.x, 0.5f);
@@ -98,7 +99,8 @@ TEST_P(DragBack, ADropThatIsNeitherAMoveNorAMergeSendsTheBulletBackToItsCell) {
     const Vector2 target = c.dropOn == BulletsGrid::kNoCell ? Vector2{540.f, 1800.f} : Centre(c.dropOn.x, c.dropOn.y);
     Drag(Centre(0, 0), target, 6);
 
-    for (std::size_t x = 0; x < c.row0.size(); ++x) EXPECT_EQ(Saved(static_cast<int>(x), 0), c.row0[x]) << x;
+    for (std::size_t x = 0; x < c.row0.size(); ++x)
+        EXPECT_EQ(Saved(static_cast<int>(x), 0), c.row0[x]) << x;
     EXPECT_EQ(BulletAt(0, 0), bullet.Get());
     EXPECT_NEAR(Vector3::Distance(bullet->transform()->position(), RestingPlace(0, 0)), 0.f, 1e-5f);
     EXPECT_TRUE(bullet->gameObject()->activeInHierarchy());

@@ -58,7 +58,8 @@ TEST_P(CounterAnimationTest, SavesAtOnceThenShowsOneValuePerFrameUpToTheNewAmoun
     }
 
     std::size_t first = 0;
-    while (first < shown.size() && shown[first] == "1000") ++first;
+    while (first < shown.size() && shown[first] == "1000")
+        ++first;
     ASSERT_LT(first, shown.size()) << "the counter never moved";
     // The first value comes in the first frame the wait lets through: the delay, or the next frame.
     EXPECT_GE(at[first] + 1e-6, std::max<double>(c.delay, kFrame));
@@ -98,7 +99,8 @@ TEST_P(InstantChangeTest, ShowsTheNewAmountAtOnceWithoutCoins) {
     RunFor(2.f);
     EXPECT_EQ(Counter(), std::to_string(GetParam().expected));
     EXPECT_EQ(coins->RunningRoutines(), 0);
-    for (GameObject* coin : CoinPictures()) EXPECT_FALSE(coin->activeSelf()) << coin->name;
+    for (GameObject* coin : CoinPictures())
+        EXPECT_FALSE(coin->activeSelf()) << coin->name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,12 +173,14 @@ TEST_F(CurrencyTest, CoinsBurstIntoTheSquareThenFlyOneAfterAnotherAndComeBackToR
 
     EXPECT_EQ(coinContainer->transform()->position(), origin);
     const std::vector<GameObject*> pictures = CoinPictures();
-    for (GameObject* coin : pictures) EXPECT_TRUE(coin->activeSelf()) << coin->name;
+    for (GameObject* coin : pictures)
+        EXPECT_TRUE(coin->activeSelf()) << coin->name;
 
     // The burst eases out: a fifth of its time in, the coins are three quarters of the way out.
     Frames(6);
     std::vector<Vector3> early;
-    for (GameObject* coin : pictures) early.push_back(coin->transform()->localPosition);
+    for (GameObject* coin : pictures)
+        early.push_back(coin->transform()->localPosition);
     // The burst takes 0.5 s; the flight starts at 0.52 s.
     RunFor(0.5f - 5.5f * kFrame);
     std::vector<Vector3> rest;
@@ -210,12 +214,14 @@ TEST_F(CurrencyTest, CoinsBurstIntoTheSquareThenFlyOneAfterAnotherAndComeBackToR
             last[i] = now;
         }
     }
-    for (std::size_t i = 0; i < pictures.size(); ++i) ASSERT_GE(leftAt[i], 0.0) << pictures[i]->name << " never flew";
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        ASSERT_GE(leftAt[i], 0.0) << pictures[i]->name << " never flew";
     // The flight starts in the first frame 0.52 s after the burst.
     EXPECT_GE(leftAt.front() - start, 0.52 - 1e-6);
     EXPECT_LT(leftAt.front() - start, 0.52 + kFrame + 1e-6);
     EXPECT_NEAR(leftAt.back() - leftAt.front(), 0.45, kFrame + 1e-6);
-    for (std::size_t i = 1; i < pictures.size(); ++i) EXPECT_NEAR(leftAt[i] - leftAt[i - 1], 0.05, kFrame + 1e-6);
+    for (std::size_t i = 1; i < pictures.size(); ++i)
+        EXPECT_NEAR(leftAt[i] - leftAt[i - 1], 0.05, kFrame + 1e-6);
 
     // Linear, straight at the icon: each frame covers the same share of the way.
     ASSERT_EQ(firstSteps.size(), 3u);
@@ -284,7 +290,8 @@ TEST_P(UnknownCurrencyTest, LogsTheTwoErrorsAndChangesNothing) {
                                                       "Hint: Compare names in code and the array in inspector"}));
     EXPECT_EQ(prefs.All(), before);
     EXPECT_EQ(Counter(), "800");
-    for (GameObject* coin : CoinPictures()) EXPECT_FALSE(coin->activeSelf());
+    for (GameObject* coin : CoinPictures())
+        EXPECT_FALSE(coin->activeSelf());
 }
 
 // Without a "Gold" record the coin operations name "Gold" in the errors, so they get their own look.

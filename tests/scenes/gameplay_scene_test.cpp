@@ -65,7 +65,8 @@ TEST_F(GameplaySceneTest, MultiplierBarPaysTheZoneUnderTheNeedle) {
         float x = needle->localPosition.x;
         // Right on a border either factor is fair.
         bool border = false;
-        for (float edge : {-150.f, -50.f, 50.f, 150.f}) border |= std::fabs(x - edge) < 9.f;
+        for (float edge : {-150.f, -50.f, 50.f, 150.f})
+            border |= std::fabs(x - edge) < 9.f;
         if (!border && bar->multiplier != FactorAt(x)) ++mismatches;
     }
     EXPECT_EQ(mismatches, 0);
@@ -73,7 +74,8 @@ TEST_F(GameplaySceneTest, MultiplierBarPaysTheZoneUnderTheNeedle) {
     bar->StopMultiplierAnimation();
     int stopped = bar->multiplier;
     float at = needle->localPosition.x;
-    for (int i = 0; i < 60; ++i) runtime->Frame(1.f / 60.f);
+    for (int i = 0; i < 60; ++i)
+        runtime->Frame(1.f / 60.f);
     EXPECT_EQ(bar->multiplier, stopped);
     EXPECT_FLOAT_EQ(needle->localPosition.x, at);
 }
@@ -83,8 +85,10 @@ TEST_F(GameplaySceneTest, SceneHasItsSoundsAndNoErrors) {
     for (const EnumName& sound : EnumNames(Tesslin::SoundType{}))
         EXPECT_TRUE(Tesslin::SoundManager::instance->GetAudioClip(static_cast<Tesslin::SoundType>(sound.value)))
             << sound.name;
-    for (int i = 0; i < 180; ++i) runtime->Frame(1.f / 60.f);
-    for (const auto& line : log.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    for (int i = 0; i < 180; ++i)
+        runtime->Frame(1.f / 60.f);
+    for (const auto& line : log.Lines())
+        EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 
 }  // namespace

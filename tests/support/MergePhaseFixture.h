@@ -98,7 +98,8 @@ protected:
 
     std::vector<GameObject*> CoinPictures() const {
         std::vector<GameObject*> out;
-        for (Transform* t : coinContainer->transform()->children()) out.push_back(t->gameObject());
+        for (Transform* t : coinContainer->transform()->children())
+            out.push_back(t->gameObject());
         return out;
     }
 
@@ -202,7 +203,8 @@ protected:
     }
     // Fills the board in cell scan order from the first cell on.
     void PutBullets(int32_t level, int count, int firstIndex = 0) {
-        for (int i = firstIndex; i < firstIndex + count; ++i) PutInCell(i % kColumns, i / kColumns, level);
+        for (int i = firstIndex; i < firstIndex + count; ++i)
+            PutInCell(i % kColumns, i / kColumns, level);
     }
     int32_t CellValue(int x, int y) const {
         return prefs.GetInt("BulletGridCell :(" + std::to_string(x) + ", " + std::to_string(y) + ")", 0);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/engine/Log.h"
-#include "platform/engine/Resources.h"
 #include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 
 namespace EngineTest {
@@ -31,9 +31,15 @@ public:
     std::function<void(Probe&)> onAwake, onStart, onUpdate;
 
 protected:
-    void Awake() override { Note("Awake"); if (onAwake) onAwake(*this); }
+    void Awake() override {
+        Note("Awake");
+        if (onAwake) onAwake(*this);
+    }
     void OnEnable() override { Note("OnEnable"); }
-    void Start() override { Note("Start"); if (onStart) onStart(*this); }
+    void Start() override {
+        Note("Start");
+        if (onStart) onStart(*this);
+    }
     void Update() override {
         ++updates;
         if (updates == 1) Note("Update");
@@ -57,8 +63,12 @@ protected:
 
     void SetUp() override {
         Journal().clear();
-        scenes_.Add(0, "Test", [this] { if (build) build(); });
-        scenes_.Add(1, "Other", [this] { if (buildOther) buildOther(); });
+        scenes_.Add(0, "Test", [this] {
+            if (build) build();
+        });
+        scenes_.Add(1, "Other", [this] {
+            if (buildOther) buildOther();
+        });
         runtime = std::make_unique<Runtime>(scenes_);
     }
     void TearDown() override { runtime.reset(); }
@@ -69,11 +79,13 @@ protected:
         runtime->Frame(kFrame);
     }
     void Frames(int n, float dt = kFrame) {
-        for (int i = 0; i < n; ++i) runtime->Frame(dt);
+        for (int i = 0; i < n; ++i)
+            runtime->Frame(dt);
     }
     void RunFor(float seconds, float dt = kFrame) {
         double end = runtime->clock.time + seconds;
-        while (runtime->clock.time + 1e-9 < end) runtime->Frame(dt);
+        while (runtime->clock.time + 1e-9 < end)
+            runtime->Frame(dt);
     }
     static std::vector<std::string> JournalOf(const std::string& prefix) {
         std::vector<std::string> out;

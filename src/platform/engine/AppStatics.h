@@ -12,7 +12,8 @@ class AppStatics {
 public:
     static void Register(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
     static void ResetAll() {
-        for (auto& reset : Resets()) reset();
+        for (auto& reset : Resets())
+            reset();
     }
 
 private:

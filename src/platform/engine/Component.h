@@ -76,7 +76,7 @@ private:
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
-    bool live_ = false;       // OnEnable delivered and no OnDisable since
+    bool live_ = false;  // OnEnable delivered and no OnDisable since
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyQueued_ = false;

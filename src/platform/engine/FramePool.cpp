@@ -23,7 +23,8 @@ struct Pool {
     std::size_t inUse = 0;
 
     ~Pool() {
-        for (void* chunk : chunks) ::operator delete(chunk);
+        for (void* chunk : chunks)
+            ::operator delete(chunk);
     }
 
     void Grow(std::size_t cls) {
@@ -46,7 +47,8 @@ Pool& ThePool() {
 
 std::size_t ClassOf(std::size_t size) {
     std::size_t cls = 0;
-    while ((std::size_t{1} << (cls + kMinShift)) < size) ++cls;
+    while ((std::size_t{1} << (cls + kMinShift)) < size)
+        ++cls;
     return cls;
 }
 

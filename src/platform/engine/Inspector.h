@@ -47,16 +47,16 @@ struct Prop {
     PropKind kind = PropKind::Number;
     bool integer = false;
     bool writable = true;
-    std::function<double()> getNumber;                       // Number, Flag, Enum
-    std::function<void(double)> setNumber;                   // Number, Flag, Enum
-    std::function<std::string()> getText;                    // Text; Enum gives its name
-    std::function<bool(std::string_view)> setText;           // Text; Enum by name
-    std::function<Object*()> getObject;                      // Object
-    std::function<std::size_t()> size;                       // List, Grid (element count)
-    std::function<std::optional<Prop>(std::size_t)> element; // List
-    std::function<std::pair<int, int>()> dims;               // Grid
-    std::function<std::optional<Prop>(int, int)> cell;       // Grid
-    std::function<std::optional<Prop>(char)> part;           // Vector: 'x', 'y', 'z'
+    std::function<double()> getNumber;                              // Number, Flag, Enum
+    std::function<void(double)> setNumber;                          // Number, Flag, Enum
+    std::function<std::string()> getText;                           // Text; Enum gives its name
+    std::function<bool(std::string_view)> setText;                  // Text; Enum by name
+    std::function<Object*()> getObject;                             // Object
+    std::function<std::size_t()> size;                              // List, Grid (element count)
+    std::function<std::optional<Prop>(std::size_t)> element;        // List
+    std::function<std::pair<int, int>()> dims;                      // Grid
+    std::function<std::optional<Prop>(int, int)> cell;              // Grid
+    std::function<std::optional<Prop>(char)> part;                  // Vector: 'x', 'y', 'z'
     std::function<bool(const std::vector<std::string>&)> setItems;  // List: editor's comma-separated form
 };
 

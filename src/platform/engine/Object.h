@@ -59,8 +59,7 @@ public:
         if (token_) token_->Retain();
     }
     template <typename U>
-        requires std::convertible_to<U*, T*>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
+    requires std::convertible_to<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
 
     Ref(const Ref& other) : ptr_(other.ptr_), token_(other.token_) {
         if (token_) token_->Retain();

@@ -43,7 +43,9 @@ PrefsStore& CurrentStore() {
 }
 }  // namespace
 
-int32_t PlayerPrefs::GetInt(std::string_view key, int32_t defaultValue) { return CurrentStore().GetInt(key, defaultValue); }
+int32_t PlayerPrefs::GetInt(std::string_view key, int32_t defaultValue) {
+    return CurrentStore().GetInt(key, defaultValue);
+}
 void PlayerPrefs::SetInt(std::string_view key, int32_t value) { CurrentStore().SetInt(key, value); }
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
     return CurrentStore().GetString(key, defaultValue);

@@ -148,9 +148,12 @@ void RoutineScheduler::StopEverything() {
 
 std::vector<RoutineScheduler::Entry>& RoutineScheduler::ListFor(WaitKind kind) {
     switch (kind) {
-        case WaitKind::EndOfFrame: return endOfFrameList_;
-        case WaitKind::Fixed: return fixedList_;
-        default: return frameList_;
+        case WaitKind::EndOfFrame:
+            return endOfFrameList_;
+        case WaitKind::Fixed:
+            return fixedList_;
+        default:
+            return frameList_;
     }
 }
 
@@ -178,17 +181,25 @@ void RoutineScheduler::ParkOnRoutine(uint32_t slot, uint32_t targetSlot, uint32_
 bool RoutineScheduler::Ready(const Record& r) const {
     switch (r.kind) {
         case WaitKind::EndOfFrame:
-        case WaitKind::Fixed: return true;
-        default: break;
+        case WaitKind::Fixed:
+            return true;
+        default:
+            break;
     }
     if (r.parkedFrame >= clock_.frameCount) return false;  // never in the frame that parked it
     switch (r.kind) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return clock_.time + kTimeSlack >= r.until;
-        case WaitKind::Realtime: return clock_.realtime + kTimeSlack >= r.until;
-        case WaitKind::Until: return r.condition();
-        case WaitKind::While: return !r.condition();
-        default: return false;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Seconds:
+            return clock_.time + kTimeSlack >= r.until;
+        case WaitKind::Realtime:
+            return clock_.realtime + kTimeSlack >= r.until;
+        case WaitKind::Until:
+            return r.condition();
+        case WaitKind::While:
+            return !r.condition();
+        default:
+            return false;
     }
 }
 

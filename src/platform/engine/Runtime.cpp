@@ -19,7 +19,8 @@ Runtime::Runtime(const SceneRegistry& scenes, RuntimeSettings s)
     g_current = this;
     // Typical sizes of a level, so the first frames do not grow these one element at a time.
     objects_.reserve(1024);
-    for (auto& list : phaseLists_) list.reserve(256);
+    for (auto& list : phaseLists_)
+        list.reserve(256);
     pendingStarts_.reserve(256);
     startScratch_.reserve(256);
 }
@@ -46,11 +47,13 @@ void Runtime::TearDown() {
     timedDestroys_.clear();
     pendingStarts_.clear();
     pendingWake_.clear();
-    for (auto& list : phaseLists_) list.clear();
+    for (auto& list : phaseLists_)
+        list.clear();
     for (GameObject* o : objects_)
         if (o) {
             o->MarkDead();
-            for (auto& c : o->components_) c->MarkDead();
+            for (auto& c : o->components_)
+                c->MarkDead();
         }
     for (GameObject*& o : objects_) {
         delete o;
@@ -133,9 +136,15 @@ void Runtime::RunPhase(Phase phase) {
         Component* c = list[i];
         if (!c) continue;
         switch (phase) {
-            case kUpdatePhase: c->Update(); break;
-            case kLatePhase: c->LateUpdate(); break;
-            default: c->FixedUpdate(); break;
+            case kUpdatePhase:
+                c->Update();
+                break;
+            case kLatePhase:
+                c->LateUpdate();
+                break;
+            default:
+                c->FixedUpdate();
+                break;
         }
         // The base class's empty version clears the bit: this class has no such call.
         if (list[i] == c && !(c->phases_ & bit)) {
@@ -361,7 +370,8 @@ void Runtime::ProcessDestroys() {
 
 void Runtime::CollectTree(GameObject* root, std::vector<GameObject*>& out) const {
     out.push_back(root);
-    for (Transform* child : root->transform_->children_) CollectTree(child->gameObject(), out);
+    for (Transform* child : root->transform_->children_)
+        CollectTree(child->gameObject(), out);
 }
 
 void Runtime::DestroyNow(GameObject* root) {
@@ -487,9 +497,8 @@ void Runtime::CancelInvoke(const MonoBehaviour* target, std::optional<std::strin
 }
 
 bool Runtime::IsInvoking(const MonoBehaviour* target, std::string_view method) const {
-    return std::any_of(delayedCalls_.begin(), delayedCalls_.end(), [&](const DelayedCall& call) {
-        return call.target.Get() == target && call.method == method;
-    });
+    return std::any_of(delayedCalls_.begin(), delayedCalls_.end(),
+                       [&](const DelayedCall& call) { return call.target.Get() == target && call.method == method; });
 }
 
 void Runtime::RunDelayedCalls() {
@@ -552,7 +561,8 @@ void Runtime::Quit() {
     std::vector<GameObject*> roots;
     for (GameObject* o : objects_)
         if (o && !o->transform_->parent_) roots.push_back(o);
-    for (GameObject* o : roots) Destroy(o);
+    for (GameObject* o : roots)
+        Destroy(o);
     ProcessDestroys();
 }
 

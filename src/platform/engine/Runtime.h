@@ -28,10 +28,10 @@ class MonoBehaviour;
 class FrameSystem {
 public:
     virtual ~FrameSystem() = default;
-    virtual void FixedStep() {}   // after FixedUpdate: the physics step
+    virtual void FixedStep() {}     // after FixedUpdate: the physics step
     virtual void BeforeUpdate() {}  // input: read before scripts update
-    virtual void Animate() {}     // after routines and delayed calls, before LateUpdate
-    virtual void Render() {}      // after LateUpdate (desktop host)
+    virtual void Animate() {}       // after routines and delayed calls, before LateUpdate
+    virtual void Render() {}        // after LateUpdate (desktop host)
 };
 
 // The finger (or mouse) as the host reports it, in screen pixels with the origin at the bottom left.
@@ -202,7 +202,8 @@ private:
     // starts the first tween), which grows the list under the walk.
     template <typename Fn>
     void ForEachSystem(Fn&& fn) {
-        for (std::size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i].second);
+        for (std::size_t i = 0; i < systems_.size(); ++i)
+            fn(*systems_[i].second);
     }
     void TearDown();
 
@@ -241,7 +242,8 @@ std::vector<T*> Runtime::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (GameObject* o : objects_) {
         if (!o || o->destroyQueued_ || (!includeInactive && !o->activeInHierarchy())) continue;
-        for (T* c : o->GetComponents<T>()) out.push_back(c);
+        for (T* c : o->GetComponents<T>())
+            out.push_back(c);
     }
     return out;
 }

@@ -141,8 +141,12 @@ std::optional<Problem> LoadValues(sqlite3* db, Loaded& loaded) {
                     loaded.foreignKeys.push_back(std::move(key));
                 break;
             }
-            case SQLITE_TEXT: loaded.values.emplace(std::move(key), ColumnText(row, 1)); break;
-            default: loaded.foreignKeys.push_back(std::move(key)); break;
+            case SQLITE_TEXT:
+                loaded.values.emplace(std::move(key), ColumnText(row, 1));
+                break;
+            default:
+                loaded.foreignKeys.push_back(std::move(key));
+                break;
         }
     });
     if (rc != SQLITE_OK) return Failure(db, rc);
@@ -251,7 +255,8 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
     for (int n = 1;; ++n) {
         aside = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
         bool taken = Exists(aside);
-        for (const char* suffix : kCompanionSuffixes) taken = taken || Exists(WithSuffix(aside, suffix));
+        for (const char* suffix : kCompanionSuffixes)
+            taken = taken || Exists(WithSuffix(aside, suffix));
         if (!taken) break;
     }
 
@@ -279,7 +284,8 @@ std::string ForeignKeysMessage(const fs::path& file, const std::vector<std::stri
     constexpr size_t kListed = 8;
     std::string message = "Prefs: " + Quoted(file) + " holds " + std::to_string(keys.size()) +
                           " value(s) that are neither a 32-bit integer nor a text (keys:";
-    for (size_t i = 0; i < keys.size() && i < kListed; ++i) message += " '" + keys[i] + "'";
+    for (size_t i = 0; i < keys.size() && i < kListed; ++i)
+        message += " '" + keys[i] + "'";
     if (keys.size() > kListed) message += " ...";
     return message + "); they read as missing and stay in the file until overwritten";
 }

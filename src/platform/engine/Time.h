@@ -6,11 +6,11 @@
 namespace Engine {
 
 struct Clock {
-    double time = 0.0;           // game time: scaled, capped frame times added up
-    double unscaledTime = 0.0;   // capped frame times added up, ignoring the scale
-    double realtime = 0.0;       // wall time of the host (the simulated clock when headless)
-    double fixedTime = 0.0;      // game time of the last fixed step
-    float deltaTime = 0.f;       // scaled frame time of the current frame
+    double time = 0.0;          // game time: scaled, capped frame times added up
+    double unscaledTime = 0.0;  // capped frame times added up, ignoring the scale
+    double realtime = 0.0;      // wall time of the host (the simulated clock when headless)
+    double fixedTime = 0.0;     // game time of the last fixed step
+    float deltaTime = 0.f;      // scaled frame time of the current frame
     float unscaledDeltaTime = 0.f;
     float timeScale = 1.f;
     float fixedDeltaTime = 0.02f;

@@ -11,8 +11,10 @@ namespace {
 bool IsNameChar(char c) { return c != '.' && c != '[' && c != ']'; }
 
 std::optional<int> ParseInt(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -118,7 +120,8 @@ std::optional<std::vector<PathStep>> ParsePath(std::string_view path) {
         } else {
             if (!expectName) return std::nullopt;
             std::size_t start = i;
-            while (i < path.size() && IsNameChar(path[i])) ++i;
+            while (i < path.size() && IsNameChar(path[i]))
+                ++i;
             steps.push_back({PathStep::Name, std::string(path.substr(start, i - start))});
             expectName = false;
         }
@@ -141,7 +144,8 @@ Resolved Resolve(const Runtime& runtime, std::string_view path) {
     }
     const std::string& head = (*steps)[0].name;
     std::size_t next = 1;
-    if (Component* c = FirstComponentOfClass(runtime, head, true); c || (c = FirstComponentOfClass(runtime, head, false))) {
+    if (Component* c = FirstComponentOfClass(runtime, head, true);
+        c || (c = FirstComponentOfClass(runtime, head, false))) {
         r.object = c;
     } else if (const auto* inspect = StaticInspection::Find(head)) {
         if (steps->size() < 2 || (*steps)[1].kind != PathStep::Name) {

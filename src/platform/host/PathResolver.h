@@ -23,10 +23,10 @@ struct PathStep {
 std::optional<std::vector<PathStep>> ParsePath(std::string_view path);
 
 struct Resolved {
-    std::optional<Prop> prop;  // the path ended on a field
-    Object* object = nullptr;  // … or on an object (a component or a GameObject)
+    std::optional<Prop> prop;     // the path ended on a field
+    Object* object = nullptr;     // … or on an object (a component or a GameObject)
     bool emptyReference = false;  // … or on a reference field that is empty
-    std::string error;         // why it could not be resolved
+    std::string error;            // why it could not be resolved
 
     bool ok() const { return error.empty(); }
     GameObject* gameObject() const;

@@ -35,7 +35,8 @@ std::vector<Token> Tokenize(const std::string& line) {
             tokens.push_back(std::move(t));
         } else {
             std::size_t start = i;
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                ++i;
             tokens.push_back({line.substr(start, i - start), false});
         }
     }
@@ -45,12 +46,18 @@ std::vector<Token> Tokenize(const std::string& line) {
 bool Compare(double found, CompareOp op, double wanted) {
     constexpr double kSlack = 1e-4;
     switch (op) {
-        case CompareOp::Eq: return std::fabs(found - wanted) <= kSlack;
-        case CompareOp::Ne: return std::fabs(found - wanted) > kSlack;
-        case CompareOp::Lt: return found < wanted;
-        case CompareOp::Le: return found <= wanted;
-        case CompareOp::Gt: return found > wanted;
-        case CompareOp::Ge: return found >= wanted;
+        case CompareOp::Eq:
+            return std::fabs(found - wanted) <= kSlack;
+        case CompareOp::Ne:
+            return std::fabs(found - wanted) > kSlack;
+        case CompareOp::Lt:
+            return found < wanted;
+        case CompareOp::Le:
+            return found <= wanted;
+        case CompareOp::Gt:
+            return found > wanted;
+        case CompareOp::Ge:
+            return found >= wanted;
     }
     return false;
 }
@@ -114,7 +121,8 @@ public:
     }
     // Takes a trailing "timeout S" off the end of the line.
     std::optional<double> TakeTimeout() {
-        if (tokens_.size() >= 2 && !tokens_[tokens_.size() - 2].quoted && tokens_[tokens_.size() - 2].text == "timeout") {
+        if (tokens_.size() >= 2 && !tokens_[tokens_.size() - 2].quoted &&
+            tokens_[tokens_.size() - 2].text == "timeout") {
             LineParser tail(line_, {tokens_.back()});
             double s = tail.NonNegative("timeout");
             tokens_.resize(tokens_.size() - 2);
@@ -246,85 +254,85 @@ std::vector<Command> ParseScenario(const std::string& content) {
 namespace {
 
 void ParseCommand(LineParser& p, const std::string& name, Command& cmd) {
-        if (name == "launch") {
-            cmd.kind = Command::Launch;
-        } else if (name == "launch-scene") {
-            cmd.kind = Command::LaunchScene;
-            cmd.number = p.Integer("scene index");
-        } else if (name == "frame-time") {
-            cmd.kind = Command::FrameTime;
-            cmd.number = p.Number("frame time");
-            if (cmd.number <= 0 || cmd.number > 1) p.Fail("frame time must be above 0 and at most 1 s");
-        } else if (name == "wait") {
-            cmd.kind = Command::Wait;
-            cmd.number = p.NonNegative("seconds");
-        } else if (name == "wait-until") {
-            cmd.kind = Command::WaitUntil;
-            cmd.number = p.TakeTimeout().value_or(30.0);
-            cmd.check = p.ParseCheck();
-        } else if (name == "quit") {
-            cmd.kind = Command::Quit;
-        } else if (name == "kill") {
-            cmd.kind = Command::Kill;
-        } else if (name == "pause") {
-            cmd.kind = Command::Pause;
-        } else if (name == "resume") {
-            cmd.kind = Command::Resume;
-        } else if (name == "prefs") {
-            cmd.kind = Command::Prefs;
-            cmd.key = p.Word("key");
-            cmd.number = p.Integer("value");
-        } else if (name == "prefs-text") {
-            cmd.kind = Command::PrefsText;
-            cmd.key = p.Word("key");
-            cmd.text = p.Text("text");
-        } else if (name == "remote") {
-            cmd.kind = Command::Remote;
-            cmd.key = p.Word("key");
-            cmd.text = p.Text("value");
-        } else if (name == "editor") {
-            cmd.kind = Command::Editor;
-            cmd.key = p.Word("path");
-            if (cmd.key.find('.') == std::string::npos || cmd.key.front() == '.' || cmd.key.back() == '.')
-                p.Fail("an editor path is Class.field, found " + cmd.key);
-            cmd.text = p.Next("value").text;
-        } else if (name == "expect") {
-            cmd.kind = Command::Expect;
-            cmd.check = p.ParseCheck();
-        } else if (name == "tap") {
-            cmd.kind = Command::Tap;
-            cmd.key = p.Word("operation");
-            if (!p.AtEnd()) cmd.argument = p.Integer("argument");
-        } else if (name == "tap-cell") {
-            cmd.kind = Command::TapCell;
-            cmd.x = p.Integer("column");
-            cmd.y = p.Integer("row");
-        } else if (name == "drag-cell") {
-            cmd.kind = Command::DragCell;
-            cmd.x = p.Integer("column");
-            cmd.y = p.Integer("row");
-            std::string to = p.Word("to-cell or to-bin");
-            if (to == "to-cell") {
-                cmd.toX = p.Integer("target column");
-                cmd.toY = p.Integer("target row");
-            } else if (to == "to-bin") {
-                cmd.toBin = true;
-            } else {
-                p.Fail("expected to-cell X Y or to-bin, found " + to);
-            }
-        } else if (name == "hold") {
-            cmd.kind = Command::Hold;
-        } else if (name == "release") {
-            cmd.kind = Command::Release;
-        } else if (name == "steer") {
-            cmd.kind = Command::Steer;
-            cmd.number = p.Number("axis value");
-        } else if (name == "sim") {
-            p.Fail("not supported yet (the simulators come with the layer)");
+    if (name == "launch") {
+        cmd.kind = Command::Launch;
+    } else if (name == "launch-scene") {
+        cmd.kind = Command::LaunchScene;
+        cmd.number = p.Integer("scene index");
+    } else if (name == "frame-time") {
+        cmd.kind = Command::FrameTime;
+        cmd.number = p.Number("frame time");
+        if (cmd.number <= 0 || cmd.number > 1) p.Fail("frame time must be above 0 and at most 1 s");
+    } else if (name == "wait") {
+        cmd.kind = Command::Wait;
+        cmd.number = p.NonNegative("seconds");
+    } else if (name == "wait-until") {
+        cmd.kind = Command::WaitUntil;
+        cmd.number = p.TakeTimeout().value_or(30.0);
+        cmd.check = p.ParseCheck();
+    } else if (name == "quit") {
+        cmd.kind = Command::Quit;
+    } else if (name == "kill") {
+        cmd.kind = Command::Kill;
+    } else if (name == "pause") {
+        cmd.kind = Command::Pause;
+    } else if (name == "resume") {
+        cmd.kind = Command::Resume;
+    } else if (name == "prefs") {
+        cmd.kind = Command::Prefs;
+        cmd.key = p.Word("key");
+        cmd.number = p.Integer("value");
+    } else if (name == "prefs-text") {
+        cmd.kind = Command::PrefsText;
+        cmd.key = p.Word("key");
+        cmd.text = p.Text("text");
+    } else if (name == "remote") {
+        cmd.kind = Command::Remote;
+        cmd.key = p.Word("key");
+        cmd.text = p.Text("value");
+    } else if (name == "editor") {
+        cmd.kind = Command::Editor;
+        cmd.key = p.Word("path");
+        if (cmd.key.find('.') == std::string::npos || cmd.key.front() == '.' || cmd.key.back() == '.')
+            p.Fail("an editor path is Class.field, found " + cmd.key);
+        cmd.text = p.Next("value").text;
+    } else if (name == "expect") {
+        cmd.kind = Command::Expect;
+        cmd.check = p.ParseCheck();
+    } else if (name == "tap") {
+        cmd.kind = Command::Tap;
+        cmd.key = p.Word("operation");
+        if (!p.AtEnd()) cmd.argument = p.Integer("argument");
+    } else if (name == "tap-cell") {
+        cmd.kind = Command::TapCell;
+        cmd.x = p.Integer("column");
+        cmd.y = p.Integer("row");
+    } else if (name == "drag-cell") {
+        cmd.kind = Command::DragCell;
+        cmd.x = p.Integer("column");
+        cmd.y = p.Integer("row");
+        std::string to = p.Word("to-cell or to-bin");
+        if (to == "to-cell") {
+            cmd.toX = p.Integer("target column");
+            cmd.toY = p.Integer("target row");
+        } else if (to == "to-bin") {
+            cmd.toBin = true;
         } else {
-            p.Fail("unknown command " + name);
+            p.Fail("expected to-cell X Y or to-bin, found " + to);
         }
-        if (cmd.kind != Command::Expect && cmd.kind != Command::WaitUntil) p.End();
+    } else if (name == "hold") {
+        cmd.kind = Command::Hold;
+    } else if (name == "release") {
+        cmd.kind = Command::Release;
+    } else if (name == "steer") {
+        cmd.kind = Command::Steer;
+        cmd.number = p.Number("axis value");
+    } else if (name == "sim") {
+        p.Fail("not supported yet (the simulators come with the layer)");
+    } else {
+        p.Fail("unknown command " + name);
+    }
+    if (cmd.kind != Command::Expect && cmd.kind != Command::WaitUntil) p.End();
 }
 
 }  // namespace

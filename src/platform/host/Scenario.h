@@ -23,26 +23,43 @@ bool Compare(double found, CompareOp op, double wanted);
 
 struct Check {
     enum Kind { Scene, Active, Inactive, Text, Value, Prefs, PrefsText, Log, NoLog, Event } kind = Scene;
-    std::string path;   // PATH, KEY, SERVICE
-    std::string text;   // TEXT, event NAME
+    std::string path;  // PATH, KEY, SERVICE
+    std::string text;  // TEXT, event NAME
     CompareOp op = CompareOp::Eq;
-    double number = 0;  // N
+    double number = 0;                                        // N
     std::vector<std::pair<std::string, std::string>> fields;  // event FIELD=VALUE
     std::optional<int> count;                                 // event count N
 };
 
 struct Command {
     enum Kind {
-        Launch, LaunchScene, FrameTime, Wait, WaitUntil, Quit, Kill, Pause, Resume,
-        Prefs, PrefsText, Remote, Editor, Expect,
-        Tap, TapCell, DragCell, Hold, Release, Steer
+        Launch,
+        LaunchScene,
+        FrameTime,
+        Wait,
+        WaitUntil,
+        Quit,
+        Kill,
+        Pause,
+        Resume,
+        Prefs,
+        PrefsText,
+        Remote,
+        Editor,
+        Expect,
+        Tap,
+        TapCell,
+        DragCell,
+        Hold,
+        Release,
+        Steer
     } kind = Launch;
     int line = 0;
-    std::string source;  // the line as written, without comment and surrounding blanks
-    std::string key;     // prefs/remote KEY, editor PATH
-    std::string text;    // texts and editor VALUE
-    double number = 0;   // N, S
-    Check check;         // expect, wait-until
+    std::string source;           // the line as written, without comment and surrounding blanks
+    std::string key;              // prefs/remote KEY, editor PATH
+    std::string text;             // texts and editor VALUE
+    double number = 0;            // N, S
+    Check check;                  // expect, wait-until
     std::optional<int> argument;  // tap OPERATION ARG
     int x = 0, y = 0;             // tap-cell, drag-cell: the cell
     int toX = 0, toY = 0;         // drag-cell … to-cell: the target cell

@@ -147,13 +147,27 @@ int ScenarioRunner::Run(const std::string& content) {
 
 void ScenarioRunner::Execute(const Command& cmd) {
     switch (cmd.kind) {
-        case Command::Launch: LaunchApp(0, cmd.line); break;
-        case Command::LaunchScene: LaunchApp(static_cast<int>(cmd.number), cmd.line); break;
-        case Command::FrameTime: frameTime_ = static_cast<float>(cmd.number); break;
-        case Command::Wait: Wait(cmd.number); break;
-        case Command::WaitUntil: WaitUntil(cmd); break;
-        case Command::Quit: EndApp(true); break;
-        case Command::Kill: EndApp(false); break;
+        case Command::Launch:
+            LaunchApp(0, cmd.line);
+            break;
+        case Command::LaunchScene:
+            LaunchApp(static_cast<int>(cmd.number), cmd.line);
+            break;
+        case Command::FrameTime:
+            frameTime_ = static_cast<float>(cmd.number);
+            break;
+        case Command::Wait:
+            Wait(cmd.number);
+            break;
+        case Command::WaitUntil:
+            WaitUntil(cmd);
+            break;
+        case Command::Quit:
+            EndApp(true);
+            break;
+        case Command::Kill:
+            EndApp(false);
+            break;
         case Command::Pause:
         case Command::Resume:
             if (!app_) throw ScriptError(cmd.line, "the app is not running");
@@ -166,7 +180,8 @@ void ScenarioRunner::Execute(const Command& cmd) {
             break;
         case Command::Prefs:
         case Command::PrefsText: {
-            PrefValue value = cmd.kind == Command::Prefs ? PrefValue(static_cast<int32_t>(cmd.number)) : PrefValue(cmd.text);
+            PrefValue value =
+                cmd.kind == Command::Prefs ? PrefValue(static_cast<int32_t>(cmd.number)) : PrefValue(cmd.text);
             if (app_) {
                 app_->prefs().Set(cmd.key, value);
             } else {
@@ -174,19 +189,31 @@ void ScenarioRunner::Execute(const Command& cmd) {
             }
             break;
         }
-        case Command::Remote: RemoteConfigServer::Instance().Set(cmd.key, cmd.text); break;
+        case Command::Remote:
+            RemoteConfigServer::Instance().Set(cmd.key, cmd.text);
+            break;
         case Command::Editor: {
             auto dot = cmd.key.find('.');
             overrides_.push_back({cmd.key.substr(0, dot), cmd.key.substr(dot + 1), cmd.text, cmd.line});
             break;
         }
-        case Command::Expect: Report(cmd, Evaluate(cmd.check)); break;
-        case Command::Tap: Tap(cmd); break;
-        case Command::TapCell: TapCell(cmd); break;
-        case Command::DragCell: DragCell(cmd); break;
+        case Command::Expect:
+            Report(cmd, Evaluate(cmd.check));
+            break;
+        case Command::Tap:
+            Tap(cmd);
+            break;
+        case Command::TapCell:
+            TapCell(cmd);
+            break;
+        case Command::DragCell:
+            DragCell(cmd);
+            break;
         case Command::Hold:
         case Command::Release:
-        case Command::Steer: Finger(cmd); break;
+        case Command::Steer:
+            Finger(cmd);
+            break;
     }
 }
 
@@ -354,7 +381,8 @@ void ScenarioRunner::Wait(double seconds) {
     // Measured on the unscaled clock, so that a game at time scale 0 does not stop the script.
     const Clock& clock = app_->runtime().clock;
     double end = clock.unscaledTime + seconds;
-    while (app_ && app_->runtime().clock.unscaledTime + 1e-9 < end) RunFrame();
+    while (app_ && app_->runtime().clock.unscaledTime + 1e-9 < end)
+        RunFrame();
 }
 
 void ScenarioRunner::WaitUntil(const Command& cmd) {
@@ -432,7 +460,8 @@ ScenarioRunner::Outcome ScenarioRunner::Evaluate(const Check& c) {
             if (!closest.empty() && matches == 0) found += "; nearest " + closest;
             return {c.count ? matches == *c.count : matches > 0, found};
         }
-        default: break;
+        default:
+            break;
     }
 
     if (!app_) return {false, "the app is not running"};
@@ -467,7 +496,8 @@ ScenarioRunner::Outcome ScenarioRunner::Evaluate(const Check& c) {
             if (!number) return {false, "not a number"};
             return {Compare(*number, c.op, c.number), "found " + FormatNumber(*number)};
         }
-        default: return {false, "unknown check"};
+        default:
+            return {false, "unknown check"};
     }
 }
 
@@ -501,9 +531,14 @@ void ScenarioRunner::ApplyEditorOverrides(Runtime& runtime) {
                         }
                         break;
                     case PropKind::Enum:
-                    case PropKind::Text: ok = p.setText(o.value); break;
-                    case PropKind::List: ok = p.setItems && p.setItems(SplitItems(o.value)); break;
-                    default: break;
+                    case PropKind::Text:
+                        ok = p.setText(o.value);
+                        break;
+                    case PropKind::List:
+                        ok = p.setItems && p.setItems(SplitItems(o.value));
+                        break;
+                    default:
+                        break;
                 }
                 if (!ok) fail("cannot set it to " + Quote(o.value));
             }

@@ -18,7 +18,7 @@ namespace Engine::Host {
 class ScenarioRunner {
 public:
     struct Options {
-        std::string file;                             // as it is named in the FAIL lines
+        std::string file;                              // as it is named in the FAIL lines
         std::optional<std::filesystem::path> dataDir;  // default: a fresh folder, removed afterwards
         uint64_t seed = 1;
     };

@@ -7,6 +7,11 @@
 
 #include "platform/engine/AppStatics.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Inspector.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/MonoBehaviour.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/input/ControlPanel.h"
 #include "platform/engine/input/InputKit.h"
 #include "platform/engine/ui/Button.h"
@@ -14,13 +19,8 @@
 #include "platform/engine/ui/EventHandlers.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
-#include "platform/engine/ui/UiFactory.h"
-#include "platform/engine/Inspector.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/MonoBehaviour.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/Runtime.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/UiFactory.h"
 #include "platform/sdk/Outbox.h"
 
 namespace Engine::Host::TestScenes {
@@ -288,7 +288,8 @@ void BuildBoard() {
             GameObject* cell = GameObject::Create("Cell" + std::to_string(x) + std::to_string(y), board->transform());
             cell->AddComponent<RectTransform>()->sizeDelta = {1.f, 1.f};
             cell->AddComponent<Image>();
-            cell->transform()->localPosition = {static_cast<float>(x - 1) * 1.1f, static_cast<float>(y) * 1.1f - 0.55f, 0.f};
+            cell->transform()->localPosition = {static_cast<float>(x - 1) * 1.1f, static_cast<float>(y) * 1.1f - 0.55f,
+                                                0.f};
             auto* testCell = cell->AddComponent<TestCell>();
             testCell->value = y == 0 ? x + 1 : 0;  // 1 2 3 on the first row, the second row empty
             grid->gridCells(x, y) = testCell;

@@ -17,8 +17,10 @@ std::string Lower(std::string s) {
 bool ParseDouble(const std::string& text, double& out) {
     const char* begin = text.data();
     const char* end = begin + text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(*begin))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(end[-1]))) --end;
+    while (begin < end && std::isspace(static_cast<unsigned char>(*begin)))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(end[-1])))
+        --end;
     if (begin < end && *begin == '+') ++begin;
     auto [ptr, ec] = std::from_chars(begin, end, out);
     return ec == std::errc() && ptr == end && begin != end;

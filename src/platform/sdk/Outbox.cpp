@@ -24,7 +24,8 @@ void Outbox::Append(std::string_view service, std::string_view name, const Outbo
     nlohmann::ordered_json event;
     event["service"] = service;
     event["name"] = name;
-    for (const auto& [key, value] : fields) event[key] = value;
+    for (const auto& [key, value] : fields)
+        event[key] = value;
     std::lock_guard lock(mutex_);
     memory_.emplace_back(std::string(service), event);
     if (folder_.empty()) return;

@@ -1,10 +1,11 @@
+#include "platform/engine/Camera.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "platform/engine/Camera.h"
 #include "platform/engine/Screen.h"
 #include "support/RuntimeFixture.h"
 
@@ -177,7 +178,8 @@ TEST_F(CameraTest, MainIsTheFirstLiveEnabledCameraTaggedMainCamera) {
         test.change(cameras);
         EXPECT_EQ(Camera::main(), test.expected < 0 ? nullptr : cameras[static_cast<std::size_t>(test.expected)])
             << test.name;
-        for (Camera* c : cameras) Destroy(c->gameObject());
+        for (Camera* c : cameras)
+            Destroy(c->gameObject());
         Frames(1);
         EXPECT_EQ(Camera::main(), nullptr) << test.name << ": destroyed cameras are gone";
     }

@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ConfigValueReading,
                                            Reading{"0", false, 0, 0}, Reading{"120", false, 120, 120},
                                            Reading{"-1", false, -1, -1}, Reading{"20.5", false, 20, 20.5},
                                            Reading{" 30 ", false, 30, 30}, Reading{"", false, 0, 0},
-                                           Reading{"soon", false, 0, 0}, Reading{"4294967297", false, 4294967297, 4294967297.0}));
+                                           Reading{"soon", false, 0, 0},
+                                           Reading{"4294967297", false, 4294967297, 4294967297.0}));
 
 TEST(ConfigValue, DefaultsKeepTheirTextForm) {
     EXPECT_EQ(ConfigValue::FromDefault(false).text, "false");

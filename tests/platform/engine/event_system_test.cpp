@@ -284,7 +284,8 @@ TEST_F(EventSystemTest, RaycastAllSortsOverlaysOverWorldSpaceAndByOrderAndHierar
     Launch();
     // The middle of the screen: the board's middle cell under every overlay.
     std::vector<std::string> names;
-    for (const RaycastResult& hit : events().RaycastAll({540.f, 960.f})) names.push_back(hit.gameObject->name);
+    for (const RaycastResult& hit : events().RaycastAll({540.f, 960.f}))
+        names.push_back(hit.gameObject->name);
     EXPECT_THAT(names, ElementsAre("popup", "top", "front", "inner", "back", "cell(2,2)"));
     EXPECT_EQ(events().RaycastAll({540.f, 960.f}).back().eventCamera.Get(), board.camera);
     EXPECT_EQ(events().Raycast({540.f, 960.f})->name, "popup");

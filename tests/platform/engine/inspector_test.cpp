@@ -1,6 +1,7 @@
+#include "platform/engine/Inspector.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/engine/Inspector.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "support/RuntimeFixture.h"
 

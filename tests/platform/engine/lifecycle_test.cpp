@@ -25,9 +25,7 @@ TEST_F(RuntimeTest, StartRunsAfterEveryObjectCreatedInTheSameFrameHasWoken) {
     bool secondAwakeAtFirstStart = false;
     build = [&] {
         auto* first = GameObject::Create("First")->AddComponent<Probe>();
-        first->onStart = [&](Probe&) {
-            secondAwakeAtFirstStart = second && JournalOf("Second.Awake").size() == 1;
-        };
+        first->onStart = [&](Probe&) { secondAwakeAtFirstStart = second && JournalOf("Second.Awake").size() == 1; };
         second = GameObject::Create("Second")->AddComponent<Probe>();
     };
     Launch();
@@ -48,7 +46,8 @@ TEST_F(RuntimeTest, ObjectMadeDuringUpdateStartsBeforeItsFirstUpdateInTheNextFra
     EXPECT_THAT(JournalOf("Spawned"), ElementsAre("Spawned.Awake", "Spawned.OnEnable"));
     EXPECT_EQ(spawned->updates, 0);
     Frames(1);
-    EXPECT_THAT(JournalOf("Spawned"), ElementsAre("Spawned.Awake", "Spawned.OnEnable", "Spawned.Start", "Spawned.Update"));
+    EXPECT_THAT(JournalOf("Spawned"),
+                ElementsAre("Spawned.Awake", "Spawned.OnEnable", "Spawned.Start", "Spawned.Update"));
     EXPECT_EQ(spawned->updates, 1);
 }
 

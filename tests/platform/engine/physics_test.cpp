@@ -1,3 +1,5 @@
+#include "platform/engine/physics/Physics.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 
 #include "platform/engine/physics/BodyIndex.h"
 #include "platform/engine/physics/BoxCollider.h"
-#include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/physics/SphereCollider.h"
@@ -91,8 +92,13 @@ TEST_F(PhysicsTest, TriggerEnterFiresOncePerOverlapAndAgainAfterLeavingAndComing
 
 // Switching a collider off while it overlaps ends the overlap silently; switching it back on while
 // still overlapping is a new begin-contact.
-enum class Interruption { DisableTrigger, DisableOther, DeactivateTriggerObject, DeactivateOtherObject,
-                          DeactivateBodyParent };
+enum class Interruption {
+    DisableTrigger,
+    DisableOther,
+    DeactivateTriggerObject,
+    DeactivateOtherObject,
+    DeactivateBodyParent
+};
 
 std::string InterruptionName(const ::testing::TestParamInfo<Interruption>& info) {
     static const char* const names[] = {"DisableTrigger", "DisableOther", "DeactivateTriggerObject",
@@ -119,11 +125,21 @@ TEST_P(TriggerInterruptionTest, SwitchingOffEndsTheOverlapAndSwitchingOnBeginsAN
 
     auto set = [&](bool on) {
         switch (GetParam()) {
-            case Interruption::DisableTrigger: sphere->SetEnabled(on); break;
-            case Interruption::DisableOther: box->SetEnabled(on); break;
-            case Interruption::DeactivateTriggerObject: bullet->SetActive(on); break;
-            case Interruption::DeactivateOtherObject: brick->SetActive(on); break;
-            case Interruption::DeactivateBodyParent: ship->SetActive(on); break;
+            case Interruption::DisableTrigger:
+                sphere->SetEnabled(on);
+                break;
+            case Interruption::DisableOther:
+                box->SetEnabled(on);
+                break;
+            case Interruption::DeactivateTriggerObject:
+                bullet->SetActive(on);
+                break;
+            case Interruption::DeactivateOtherObject:
+                brick->SetActive(on);
+                break;
+            case Interruption::DeactivateBodyParent:
+                ship->SetActive(on);
+                break;
         }
     };
 
@@ -143,8 +159,8 @@ TEST_P(TriggerInterruptionTest, SwitchingOffEndsTheOverlapAndSwitchingOnBeginsAN
 
 INSTANTIATE_TEST_SUITE_P(Each, TriggerInterruptionTest,
                          ::testing::Values(Interruption::DisableTrigger, Interruption::DisableOther,
-                                           Interruption::DeactivateTriggerObject,
-                                           Interruption::DeactivateOtherObject, Interruption::DeactivateBodyParent),
+                                           Interruption::DeactivateTriggerObject, Interruption::DeactivateOtherObject,
+                                           Interruption::DeactivateBodyParent),
                          InterruptionName);
 
 // Which overlapping pairs report at all: a trigger on one side and a body on at least one side, and
@@ -207,16 +223,16 @@ TEST_P(TriggerPairRuleTest, ReportsOnlyWhenTheRulesAllow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TriggerPairRuleTest,
-    ::testing::Values(
-        PairRule{"TriggerWithBodyAgainstSolid", true, false, Body::Own, Body::None, false, false, true},
-        PairRule{"TriggerAgainstSolidWithBody", true, false, Body::None, Body::Own, false, false, true},
-        PairRule{"TriggerWithBodyOnParent", true, false, Body::Parent, Body::None, false, false, true},
-        PairRule{"TwoTriggersWithBodies", true, true, Body::Own, Body::Own, false, false, true},
-        PairRule{"TwoTriggersWithoutBodies", true, true, Body::None, Body::None, false, false, false},
-        PairRule{"TriggerAndSolidWithoutBodies", true, false, Body::None, Body::None, false, false, false},
-        PairRule{"TwoSolidsWithBodies", false, false, Body::Own, Body::Own, false, false, false},
-        PairRule{"TriggersUnderOneBody", true, true, Body::None, Body::None, true, false, false},
-        PairRule{"TriggersOnOneObject", true, true, Body::None, Body::None, false, true, false}),
+    ::testing::Values(PairRule{"TriggerWithBodyAgainstSolid", true, false, Body::Own, Body::None, false, false, true},
+                      PairRule{"TriggerAgainstSolidWithBody", true, false, Body::None, Body::Own, false, false, true},
+                      PairRule{"TriggerWithBodyOnParent", true, false, Body::Parent, Body::None, false, false, true},
+                      PairRule{"TwoTriggersWithBodies", true, true, Body::Own, Body::Own, false, false, true},
+                      PairRule{"TwoTriggersWithoutBodies", true, true, Body::None, Body::None, false, false, false},
+                      PairRule{"TriggerAndSolidWithoutBodies", true, false, Body::None, Body::None, false, false,
+                               false},
+                      PairRule{"TwoSolidsWithBodies", false, false, Body::Own, Body::Own, false, false, false},
+                      PairRule{"TriggersUnderOneBody", true, true, Body::None, Body::None, true, false, false},
+                      PairRule{"TriggersOnOneObject", true, true, Body::None, Body::None, false, true, false}),
     [](const ::testing::TestParamInfo<PairRule>& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, BodiesAddedOrRemovedWhileRunningCountFromTheNextStep) {
@@ -305,18 +321,22 @@ TEST_P(TriggerInCallbackTest, LivenessIsCheckedBeforeEveryDelivery) {
 INSTANTIATE_TEST_SUITE_P(
     Table, TriggerInCallbackTest,
     ::testing::Values(
-        InCallback{"Nothing", [](ContactLog&, Collider*) {},
+        InCallback{"Nothing",
+                   [](ContactLog&, Collider*) {},
                    {"Bullet.log <- Left", "Bullet.after <- Left", "Left.log <- Bullet", "Bullet.log <- Right",
                     "Bullet.after <- Right", "Right.log <- Bullet"}},
         InCallback{"DisableOwnCollider",
                    [](ContactLog& self, Collider*) { self.GetComponent<SphereCollider>()->SetEnabled(false); },
                    {"Bullet.log <- Left"}},
-        InCallback{"DeactivateOwnObject", [](ContactLog& self, Collider*) { self.gameObject()->SetActive(false); },
+        InCallback{"DeactivateOwnObject",
+                   [](ContactLog& self, Collider*) { self.gameObject()->SetActive(false); },
                    {"Bullet.log <- Left"}},
-        InCallback{"DisableTheOtherCollider", [](ContactLog&, Collider* other) { other->SetEnabled(false); },
+        InCallback{"DisableTheOtherCollider",
+                   [](ContactLog&, Collider* other) { other->SetEnabled(false); },
                    {"Bullet.log <- Left", "Bullet.log <- Right", "Bullet.after <- Right", "Right.log <- Bullet"}},
         // Destroy takes effect at the end of the frame: until then the bullet is still there.
-        InCallback{"DestroyOwnObject", [](ContactLog& self, Collider*) { Destroy(self.gameObject()); },
+        InCallback{"DestroyOwnObject",
+                   [](ContactLog& self, Collider*) { Destroy(self.gameObject()); },
                    {"Bullet.log <- Left", "Bullet.after <- Left", "Left.log <- Bullet", "Bullet.log <- Right",
                     "Bullet.after <- Right", "Right.log <- Bullet"}}),
     [](const ::testing::TestParamInfo<InCallback>& info) { return std::string(info.param.name); });
@@ -365,8 +385,8 @@ TEST_F(PhysicsTest, ClosestPointOnBoundsClampsToTheAxisAlignedBox) {
     };
     const Case cases[] = {
         {box, {0.5f, 0.25f, -0.75f}, {0.5f, 0.25f, -0.75f}},  // inside: the point itself
-        {box, {5.f, 0.5f, 0.f}, {2.f, 0.5f, 0.f}},           // beside a face
-        {box, {-3.f, 4.f, -9.f}, {0.f, 1.f, -1.f}},          // past a corner
+        {box, {5.f, 0.5f, 0.f}, {2.f, 0.5f, 0.f}},            // beside a face
+        {box, {-3.f, 4.f, -9.f}, {0.f, 1.f, -1.f}},           // past a corner
         // A sphere's bounds are its box: the corner, not a point of the sphere.
         {sphere, {10.f, 10.f, 10.f}, {1.f, 1.f, 1.f}},
         {sphere, {0.9f, 0.9f, 0.f}, {0.9f, 0.9f, 0.f}},
@@ -472,7 +492,8 @@ bool EdgeOfFirstEntersSecond(const WorldShape& a, const WorldShape& b) {
     const float hb[3] = {b.halfExtents.x, b.halfExtents.y, b.halfExtents.z};
     auto corner = [&](int bits) {
         Vector3 p = a.center;
-        for (int i = 0; i < 3; ++i) p += a.axes[i] * ((bits >> i & 1) ? ha[i] : -ha[i]);
+        for (int i = 0; i < 3; ++i)
+            p += a.axes[i] * ((bits >> i & 1) ? ha[i] : -ha[i]);
         return p;
     };
     for (int bits = 0; bits < 8; ++bits)
@@ -528,7 +549,7 @@ TEST(PhysicsBodyIndexTest, AgreesWithAMapThroughGrowthAndRemovals) {
     auto object = [](int i) { return reinterpret_cast<const GameObject*>(arena + 16 * i); };
     auto body = [](int i) { return reinterpret_cast<Rigidbody*>(arena + 16 * i + 8); };
     struct Case {
-        int pool;        // distinct objects drawn from
+        int pool;         // distinct objects drawn from
         std::size_t cap;  // objects holding a body at any one time
         int checkEvery;
     };
@@ -636,9 +657,11 @@ protected:
             }
         }
         std::vector<float> speed;
-        for (std::size_t i = 0; i < movers.size(); ++i) speed.push_back(uniform(-0.1f, 0.3f));
+        for (std::size_t i = 0; i < movers.size(); ++i)
+            speed.push_back(uniform(-0.1f, 0.3f));
         for (int step = 0; step < 40; ++step) {
-            for (std::size_t i = 0; i < movers.size(); ++i) movers[i]->localPosition.z += speed[i];
+            for (std::size_t i = 0; i < movers.size(); ++i)
+                movers[i]->localPosition.z += speed[i];
             // Every so often a bullet is switched off and on again, as pooled bullets are.
             if (step % 9 == 4 && !movers.empty()) {
                 GameObject* o = movers[static_cast<std::size_t>(step) % movers.size()]->gameObject();

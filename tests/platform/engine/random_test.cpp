@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/engine/Random.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,7 +23,8 @@ TEST(RandomRanges, BoundsAsTheEngineDefinesThem) {
     EXPECT_EQ(rng.Range(-3, -2), -3);
     // Both ends of the float range are reachable in principle: the unit draw spans 0 … 1 inclusive.
     Rng a(99), b(99);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(a.Next(), b.Next());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(a.Next(), b.Next());
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ public:
         steps.push_back("real");
     }
     Routine Frames(int n) {
-        for (int i = 0; i < n; ++i) co_await WaitForNextFrame{};
+        for (int i = 0; i < n; ++i)
+            co_await WaitForNextFrame{};
         steps.push_back("frames");
     }
     Routine Until() {

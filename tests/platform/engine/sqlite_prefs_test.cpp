@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -18,8 +19,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/SqlitePrefsStore.h"
@@ -156,7 +155,8 @@ TEST_F(SqlitePrefsStoreTest, ValuesAndTheirKindsSurviveReopening) {
         auto store = SqlitePrefsStore::Open(file);
         ASSERT_TRUE(store->IsPersistent());
         EXPECT_TRUE(store->SetString("coins", "overwritten by an int below"));
-        for (const auto& [key, value] : SampleValues()) EXPECT_TRUE(store->Set(key, value)) << key;
+        for (const auto& [key, value] : SampleValues())
+            EXPECT_TRUE(store->Set(key, value)) << key;
         EXPECT_EQ(store->All(), SampleValues());
     }
     auto store = SqlitePrefsStore::Open(file);
@@ -168,7 +168,8 @@ TEST_F(SqlitePrefsStoreTest, ValuesAndTheirKindsSurviveReopening) {
 TEST_F(SqlitePrefsStoreTest, MissingKeyOrOtherKindReadsAsDefault) {
     {
         auto store = SqlitePrefsStore::Open(File());
-        for (const auto& [key, value] : SampleValues()) store->Set(key, value);
+        for (const auto& [key, value] : SampleValues())
+            store->Set(key, value);
     }
     auto store = SqlitePrefsStore::Open(File());
     struct Case {
@@ -177,10 +178,10 @@ TEST_F(SqlitePrefsStoreTest, MissingKeyOrOtherKindReadsAsDefault) {
         std::string stringValue;
     };
     const Case cases[] = {
-        {"absent", -1, "default"},   // missing: both defaults
-        {"coins", 12, "default"},    // an int does not read as a text
-        {"digits", -1, "12"},        // nor a text of digits as an int
-        {"empty text", -1, ""},      // an empty text is still a value
+        {"absent", -1, "default"},  // missing: both defaults
+        {"coins", 12, "default"},   // an int does not read as a text
+        {"digits", -1, "12"},       // nor a text of digits as an int
+        {"empty text", -1, ""},     // an empty text is still a value
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -231,8 +232,9 @@ std::vector<DamagedFile> DamagedFiles() {
              {
                  RawDatabase raw(file);
                  raw.Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID");
-                 raw.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-                          "INSERT INTO prefs SELECT 'key' || i, printf('%.100c', 'v') FROM n");
+                 raw.Exec(
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                     "INSERT INTO prefs SELECT 'key' || i, printf('%.100c', 'v') FROM n");
              }
              // Page 2 is the table's root; a broken page header there is what a torn sector looks like.
              std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
@@ -309,7 +311,8 @@ TEST_F(SqlitePrefsStoreTest, SettingAsideNeverReplacesAnEarlierAsideFile) {
 
     auto store = SqlitePrefsStore::Open(File());
     EXPECT_TRUE(store->IsPersistent());
-    for (const auto& file : earlier) EXPECT_EQ(ReadBytes(file), "earlier " + file.string());
+    for (const auto& file : earlier)
+        EXPECT_EQ(ReadBytes(file), "earlier " + file.string());
     std::vector<fs::path> added;
     for (const auto& file : FilesStartingWith(dir_, "prefs.db.corrupt-"))
         if (std::find(earlier.begin(), earlier.end(), file) == earlier.end()) added.push_back(file);
@@ -365,8 +368,9 @@ TEST_F(SqlitePrefsStoreTest, ForeignValuesAreReportedAndLeftInTheFile) {
     {
         RawDatabase raw(File());
         raw.Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID");
-        raw.Exec("INSERT INTO prefs VALUES ('coins', 3), ('name', 'Ada'), ('ratio', 1.5), ('blob', x'00ff'), "
-                 "('huge', 1099511627776)");
+        raw.Exec(
+            "INSERT INTO prefs VALUES ('coins', 3), ('name', 'Ada'), ('ratio', 1.5), ('blob', x'00ff'), "
+            "('huge', 1099511627776)");
     }
     auto store = SqlitePrefsStore::Open(File());
     EXPECT_TRUE(store->IsPersistent());
@@ -385,7 +389,8 @@ TEST_F(SqlitePrefsStoreTest, ForeignValuesAreReportedAndLeftInTheFile) {
 TEST_F(SqlitePrefsStoreTest, WriteToAFileRemovedUnderTheStoreFailsAndKeepsTheValue) {
     auto store = SqlitePrefsStore::Open(File());
     ASSERT_TRUE(store->SetInt("before", 1));
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(File().string() + suffix);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        fs::remove(File().string() + suffix);
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
         EXPECT_FALSE(store->SetInt("after", attempt));
@@ -413,7 +418,8 @@ std::string RunInChild(const std::function<void(int fd)>& child) {
     std::string output;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, static_cast<size_t>(n));
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -450,7 +456,8 @@ TEST_F(SqlitePrefsStoreTest, FailedDiskWriteIsReportedAndTheStoreCarriesOn) {
 
         std::ostringstream out;
         out << before << refused << (store->GetString("big") == big) << after << "\n";
-        for (const auto& line : childLog.Lines()) out << LogLevelName(line.level) << ": " << line.text << "\n";
+        for (const auto& line : childLog.Lines())
+            out << LogLevelName(line.level) << ": " << line.text << "\n";
         const std::string text = out.str();
         if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(1);
     });
@@ -534,7 +541,8 @@ TEST_F(SqlitePrefsStoreTest, EveryAcknowledgedWriteSurvivesTheProcessBeingKilled
         close(fds[0]);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended on its own: " << status;
         ASSERT_GE(acks.size(), killAfter[round]);
-        for (size_t j = 0; j < acks.size(); ++j) ASSERT_EQ(acks[j], static_cast<int32_t>(j)) << "a Set failed";
+        for (size_t j = 0; j < acks.size(); ++j)
+            ASSERT_EQ(acks[j], static_cast<int32_t>(j)) << "a Set failed";
 
         EXPECT_EQ(RawDatabase(File()).Rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 
@@ -542,7 +550,8 @@ TEST_F(SqlitePrefsStoreTest, EveryAcknowledgedWriteSurvivesTheProcessBeingKilled
         ASSERT_TRUE(store->IsPersistent());
         EXPECT_EQ(Errors(), std::vector<std::string>{});
         const auto n = static_cast<int32_t>(acks.size());
-        for (int32_t i = 0; i < n; ++i) expected[BurstKey(i)] = BurstValue(round, i);
+        for (int32_t i = 0; i < n; ++i)
+            expected[BurstKey(i)] = BurstValue(round, i);
         // The kill may land between a Set returning and its acknowledgement: that one value may be
         // either the new or the old.
         if (store->Get(BurstKey(n)) == BurstValue(round, n)) expected[BurstKey(n)] = BurstValue(round, n);

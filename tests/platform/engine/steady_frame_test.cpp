@@ -39,8 +39,10 @@ TEST_F(SteadyFrameTest, FrameLoopAllocatesNothingOnceTheSceneIsSteady) {
     GTEST_SKIP() << "routine frames come from the heap under AddressSanitizer";
 #endif
     build = [] {
-        for (int i = 0; i < 500; ++i) GameObject::Create("Busy")->AddComponent<Busy>();
-        for (int i = 0; i < 500; ++i) GameObject::Create("Idle");
+        for (int i = 0; i < 500; ++i)
+            GameObject::Create("Busy")->AddComponent<Busy>();
+        for (int i = 0; i < 500; ++i)
+            GameObject::Create("Idle");
     };
     Launch();
     Frames(120);  // the lists, pools and free slots reach their working size

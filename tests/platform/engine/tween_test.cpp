@@ -123,7 +123,7 @@ TEST_F(TweenTest, ATweenStartedInUpdateTakesItsFirstStepInThatFramesAnimateStep)
         void LateUpdate() override { onLate(); }
     };
     t->gameObject()->AddComponent<Late>()->onLate = [&] { seenInLateUpdate = t->position().x; };
-    Steps(2);  // Start, then the frame whose Update starts the move
+    Steps(2);                          // Start, then the frame whose Update starts the move
     EXPECT_EQ(seenInLateUpdate, 1.f);  // the whole frame's time counts: 0.125 of 1 s of 8 units
     Steps(1);
     EXPECT_EQ(seenInLateUpdate, 2.f);

@@ -40,26 +40,25 @@ TEST_P(ScenarioErrors, NameTheLineAndTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScenarioErrors,
-    ::testing::Values(BadLine{"launch\n\nfly away", 3, "unknown command fly"},
-                      BadLine{"wait", 1, "wait: missing seconds"},
-                      BadLine{"wait -1", 1, "wait: seconds must not be negative"},
-                      BadLine{"launch now", 1, "launch: unexpected now"},
-                      BadLine{"launch-scene 1.5", 1, "launch-scene: scene index must be a whole number"},
-                      BadLine{"frame-time 0", 1, "frame-time: frame time must be above 0 and at most 1 s"},
-                      BadLine{"prefs Gold lots", 1, "prefs: value must be a decimal number, found lots"},
-                      BadLine{"prefs-text Name Bob", 1, "prefs-text: text must be a quoted text, found Bob"},
-                      BadLine{"expect value X =~ 3", 1, "expect: unknown comparison =~"},
-                      BadLine{"expect text X", 1, "expect: missing text"},
-                      BadLine{"expect colour X red", 1, "expect: unknown check colour"},
-                      BadLine{"expect event radio \"x\"", 1, "expect: unknown service radio (product, app, attribution)"},
-                      BadLine{"expect event app \"x\" level", 1, "expect: expected FIELD=VALUE, found level"},
-                      BadLine{"expect event app \"x\" count 2 a=b", 1, "expect: count must come last"},
-                      BadLine{"wait-until scene 1 timeout", 1, "wait-until: unexpected timeout"},
-                      BadLine{"editor Nothing 3", 1, "editor: an editor path is Class.field, found Nothing"},
-                      BadLine{"expect log \"open", 1, "unterminated quoted text"},
-                      BadLine{"steer soon", 1, "steer: axis value must be a decimal number, found soon"},
-                      BadLine{"drag-cell 0 0 to 1 1", 1, "drag-cell: expected to-cell X Y or to-bin, found to"},
-                      BadLine{"tap Stars two", 1, "tap: argument must be a decimal number, found two"}));
+    ::testing::Values(
+        BadLine{"launch\n\nfly away", 3, "unknown command fly"}, BadLine{"wait", 1, "wait: missing seconds"},
+        BadLine{"wait -1", 1, "wait: seconds must not be negative"}, BadLine{"launch now", 1, "launch: unexpected now"},
+        BadLine{"launch-scene 1.5", 1, "launch-scene: scene index must be a whole number"},
+        BadLine{"frame-time 0", 1, "frame-time: frame time must be above 0 and at most 1 s"},
+        BadLine{"prefs Gold lots", 1, "prefs: value must be a decimal number, found lots"},
+        BadLine{"prefs-text Name Bob", 1, "prefs-text: text must be a quoted text, found Bob"},
+        BadLine{"expect value X =~ 3", 1, "expect: unknown comparison =~"},
+        BadLine{"expect text X", 1, "expect: missing text"},
+        BadLine{"expect colour X red", 1, "expect: unknown check colour"},
+        BadLine{"expect event radio \"x\"", 1, "expect: unknown service radio (product, app, attribution)"},
+        BadLine{"expect event app \"x\" level", 1, "expect: expected FIELD=VALUE, found level"},
+        BadLine{"expect event app \"x\" count 2 a=b", 1, "expect: count must come last"},
+        BadLine{"wait-until scene 1 timeout", 1, "wait-until: unexpected timeout"},
+        BadLine{"editor Nothing 3", 1, "editor: an editor path is Class.field, found Nothing"},
+        BadLine{"expect log \"open", 1, "unterminated quoted text"},
+        BadLine{"steer soon", 1, "steer: axis value must be a decimal number, found soon"},
+        BadLine{"drag-cell 0 0 to 1 1", 1, "drag-cell: expected to-cell X Y or to-bin, found to"},
+        BadLine{"tap Stars two", 1, "tap: argument must be a decimal number, found two"}));
 
 TEST(ParseScenario, ReadsChecksAndTimeouts) {
     auto commands = ParseScenario(

@@ -21,9 +21,9 @@ protected:
     void SetUp() override {
         TestScenes::Register(scenes);
         Tesslin::Scenes::Register(scenes);
-        root = std::filesystem::temp_directory_path() /
-               ("tesslin-runner-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root =
+            std::filesystem::temp_directory_path() / ("tesslin-runner-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
     }
     void TearDown() override { std::filesystem::remove_all(root); }
@@ -48,7 +48,10 @@ protected:
         auto prefs = SqlitePrefsStore::Open(root / folder / "prefs.db");
         for (const auto& [key, value] : prefs->All()) {
             state << key << "=";
-            if (const auto* i = std::get_if<int32_t>(&value)) state << *i; else state << std::get<std::string>(value);
+            if (const auto* i = std::get_if<int32_t>(&value))
+                state << *i;
+            else
+                state << std::get<std::string>(value);
             state << "\n";
         }
         std::ifstream log(root / folder / "tesslin.log");
@@ -111,7 +114,8 @@ TEST_F(ScenarioRunnerTest, SameSeedSameEndStateOfAPlayedSession) {
 TEST_F(ScenarioRunnerTest, GivenDataFolderIsKeptAndReused) {
     Play("launch-scene 100\nwait 0.1\nquit\n", 1, "kept");
     EXPECT_TRUE(std::filesystem::exists(root / "kept" / "prefs.db"));
-    Result again = Play("expect prefs Launches == 1\nlaunch-scene 100\nexpect value LifeProbe.launches == 2\n", 1, "kept");
+    Result again =
+        Play("expect prefs Launches == 1\nlaunch-scene 100\nexpect value LifeProbe.launches == 2\n", 1, "kept");
     EXPECT_EQ(again.status, 0) << again.output;
 }
 
@@ -133,7 +137,8 @@ TEST_F(ScenarioRunnerTest, DefaultDataFolderIsFreshAndRemoved) {
 TEST_F(ScenarioRunnerTest, RelaunchingARunningAppIsAScriptError) {
     Result r = Play("launch-scene 100\nlaunch-scene 100\n", 1, "twice");
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.output.find("inline.scn:2: error: the app is already running (quit or kill it first)"), std::string::npos)
+    EXPECT_NE(r.output.find("inline.scn:2: error: the app is already running (quit or kill it first)"),
+              std::string::npos)
         << r.output;
 }
 

@@ -109,7 +109,8 @@ void Animation::Advance(float deltaTime) {
             FireEvents(from, t, includeFrom, serial);
         } else {
             FireEvents(from, c.length, includeFrom, serial);
-            for (int p = 1; p < passes; ++p) FireEvents(0.f, c.length, true, serial);
+            for (int p = 1; p < passes; ++p)
+                FireEvents(0.f, c.length, true, serial);
             FireEvents(0.f, t, true, serial);
         }
         return;

@@ -24,13 +24,15 @@ AnimationTrack& AnimationClip::TrackFor(std::string path, AnimatedProperty prope
 
 AnimationClip& AnimationClip::Animate(std::string path, AnimatedProperty property, std::vector<VectorKey> keys) {
     AnimationTrack& track = TrackFor(std::move(path), property);
-    for (auto& curve : track.curves) curve.clear();
+    for (auto& curve : track.curves)
+        curve.clear();
     for (const VectorKey& k : keys) {
         track.curves[0].push_back({k.time, k.value.x});
         track.curves[1].push_back({k.time, k.value.y});
         track.curves[2].push_back({k.time, k.value.z});
     }
-    for (auto& curve : track.curves) SortKeys(curve);
+    for (auto& curve : track.curves)
+        SortKeys(curve);
     return *this;
 }
 
@@ -46,7 +48,8 @@ AnimationClip& AnimationClip::AnimateAxis(std::string path, AnimatedProperty pro
 AnimationClip& AnimationClip::AnimateActive(std::string path, std::vector<FlagKey> keys) {
     AnimationTrack& track = TrackFor(std::move(path), AnimatedProperty::Active);
     track.curves[0].clear();
-    for (const FlagKey& k : keys) track.curves[0].push_back({k.time, k.value ? 1.f : 0.f});
+    for (const FlagKey& k : keys)
+        track.curves[0].push_back({k.time, k.value ? 1.f : 0.f});
     SortKeys(track.curves[0]);
     return *this;
 }

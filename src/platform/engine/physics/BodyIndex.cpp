@@ -52,7 +52,8 @@ void BodyIndex::Grow() {
     slots_.assign(size, Slot{});
     mask_ = size - 1;
     shift_ = 64;
-    for (std::size_t s = size; s > 1; s >>= 1) --shift_;
+    for (std::size_t s = size; s > 1; s >>= 1)
+        --shift_;
     count_ = 0;
     for (const Slot& s : old)
         if (s.object) {

@@ -105,7 +105,8 @@ void PhysicsWorld::FixedStep() {
     current_.clear();
     // Callbacks may enable, disable, create and destroy colliders; none of that touches the lists
     // above until the next step.
-    for (std::size_t i = 0; i < newContacts_.size(); ++i) Deliver(newContacts_[i]);
+    for (std::size_t i = 0; i < newContacts_.size(); ++i)
+        Deliver(newContacts_[i]);
     newContacts_.clear();
 }
 
@@ -129,7 +130,8 @@ void PhysicsWorld::Refresh() {
         entries_[kept++] = e;
     }
     entries_.resize(kept);
-    for (uint32_t slot : pendingFree_) freeSlots_.push_back(slot);
+    for (uint32_t slot : pendingFree_)
+        freeSlots_.push_back(slot);
     pendingFree_.clear();
 }
 
@@ -207,7 +209,8 @@ void PhysicsWorld::CollectNewContacts() {
     // A collider that left and came back has a new serial, so its pairs count as new.
     std::size_t old = 0;
     for (const Overlap& o : current_) {
-        while (old < previous_.size() && KeyLess(previous_[old].a, previous_[old].b, o.a, o.b)) ++old;
+        while (old < previous_.size() && KeyLess(previous_[old].a, previous_[old].b, o.a, o.b))
+            ++old;
         if (old < previous_.size() && previous_[old].a == o.a && previous_[old].b == o.b) continue;
         newContacts_.push_back(NewContact{Ref<Collider>(o.colliderA), Ref<Collider>(o.colliderB), o.a, o.b});
     }
@@ -255,7 +258,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius)
     std::sort(hits.begin(), hits.end());
     std::vector<Collider*> out;
     out.reserve(hits.size());
-    for (const auto& [serial, collider] : hits) out.push_back(collider);
+    for (const auto& [serial, collider] : hits)
+        out.push_back(collider);
     return out;
 }
 

@@ -74,7 +74,8 @@ void Button::OnPointerClick(PointerEventData&) { Click(); }
 void Button::Inspect(Inspector& in) {
     in.Field("interactable", interactable);
     operationNames_.clear();
-    for (const ButtonListener& listener : onClick.listeners()) operationNames_.push_back(listener.operation);
+    for (const ButtonListener& listener : onClick.listeners())
+        operationNames_.push_back(listener.operation);
     in.Field("onClick", operationNames_);
 }
 

@@ -37,7 +37,8 @@ GameObject* FindHandlerUp(GameObject* start) {
 
 int Depth(const Transform* t) {
     int depth = 0;
-    for (; t->parent(); t = t->parent()) ++depth;
+    for (; t->parent(); t = t->parent())
+        ++depth;
     return depth;
 }
 
@@ -101,7 +102,8 @@ void EventSystem::RemoveRect(RectTransform* rect) {
 
 void EventSystem::LayOutAll() {
     ++layoutPass_;
-    for (std::size_t i = 0; i < rects_.size(); ++i) rects_[i]->LayOut(layoutPass_);
+    for (std::size_t i = 0; i < rects_.size(); ++i)
+        rects_[i]->LayOut(layoutPass_);
 }
 
 // ---------------------------------------------------------------- raycasting
@@ -273,7 +275,8 @@ const std::vector<RaycastResult>& EventSystem::RaycastAll(Vector2 point) {
     Gather(point);
     std::sort(candidates_.begin(), candidates_.end(), &EventSystem::Above);
     results_.clear();
-    for (const Candidate& c : candidates_) results_.push_back(ToResult(c, point));
+    for (const Candidate& c : candidates_)
+        results_.push_back(ToResult(c, point));
     return results_;
 }
 
@@ -407,13 +410,20 @@ void EventSystem::ProcessRelease(Vector2 position) {
 
 const char* ToString(TapVerdict verdict) {
     switch (verdict) {
-        case TapVerdict::Reachable: return "reachable";
-        case TapVerdict::Missing: return "no such button";
-        case TapVerdict::Hidden: return "hidden";
-        case TapVerdict::NotInteractable: return "not interactable";
-        case TapVerdict::OffScreen: return "off the screen";
-        case TapVerdict::NothingHit: return "nothing under it takes the pointer";
-        case TapVerdict::Covered: return "covered";
+        case TapVerdict::Reachable:
+            return "reachable";
+        case TapVerdict::Missing:
+            return "no such button";
+        case TapVerdict::Hidden:
+            return "hidden";
+        case TapVerdict::NotInteractable:
+            return "not interactable";
+        case TapVerdict::OffScreen:
+            return "off the screen";
+        case TapVerdict::NothingHit:
+            return "nothing under it takes the pointer";
+        case TapVerdict::Covered:
+            return "covered";
     }
     return "?";
 }

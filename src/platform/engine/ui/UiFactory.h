@@ -47,8 +47,8 @@ inline Text* MakeText(const std::string& name, Transform* parent, Vector2 positi
 }
 
 // A button whose click calls the operation of that name on `target` (found through its Inspect).
-inline Button* MakeButton(const std::string& name, Transform* parent, Vector2 position, Vector2 size,
-                          Component* target, const std::string& operation, std::optional<int> argument = std::nullopt,
+inline Button* MakeButton(const std::string& name, Transform* parent, Vector2 position, Vector2 size, Component* target,
+                          const std::string& operation, std::optional<int> argument = std::nullopt,
                           const std::string& sprite = {}) {
     Image* image = MakeImage(name, parent, position, size, sprite);
     auto* button = image->gameObject()->AddComponent<Button>();
