@@ -6,6 +6,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/audio/AudioSystem.h"
 #include "presentation/RewardMultiplier.h"
 #include "presentation/SoundManager.h"
 #include "scenes/GameScenes.h"
@@ -89,6 +91,22 @@ TEST_F(GameplaySceneTest, SceneHasItsSoundsAndNoErrors) {
         runtime->Frame(1.f / 60.f);
     for (const auto& line : log.Lines())
         EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
+
+TEST_F(GameplaySceneTest, ReloadKeepsTheSoundManagerAndItsMusic) {
+    Ref<Tesslin::SoundManager> first = Tesslin::SoundManager::instance;
+    ASSERT_TRUE(first);
+    for (int i = 0; i < 60; ++i) runtime->Frame(1.f / 60.f);
+    ASSERT_TRUE(first->bgm->isPlaying());
+    float playedFor = first->bgm->time();
+    SceneManager::LoadScene(1);
+    for (int i = 0; i < 3; ++i) runtime->Frame(1.f / 60.f);
+    // The reload's own copy destroyed itself; the music went on without a restart.
+    EXPECT_EQ(Tesslin::SoundManager::instance.Get(), first.Get());
+    EXPECT_EQ(runtime->FindObjectsOfType<Tesslin::SoundManager>().size(), 1u);
+    EXPECT_TRUE(first->bgm->isPlaying());
+    EXPECT_GT(first->bgm->time(), playedFor);
+    EXPECT_EQ(runtime->System<AudioSystem>().PlayCount("bg"), 1);
 }
 
 }  // namespace
