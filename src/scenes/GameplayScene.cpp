@@ -47,12 +47,12 @@ struct Zone {
 };
 const Zone kZones[] = {{-250.f, -150.f, 2}, {-150.f, -50.f, 3}, {-50.f, 50.f, 5}, {50.f, 150.f, 3}, {150.f, 250.f, 2}};
 
-struct ClipSpec {
+struct ClipSetting {
     ClipRef SoundManager::*field;
     const char* name;
     float length;
 };
-const ClipSpec kClips[] = {
+const ClipSetting kClips[] = {
     {&SoundManager::bg, "bg", 48.f},           {&SoundManager::gold, "gold", 0.9f},
     {&SoundManager::cash, "cash", 0.6f},       {&SoundManager::click, "click", 0.12f},
     {&SoundManager::load, "load", 0.35f},      {&SoundManager::shoot, "shoot", 0.7f},
@@ -67,8 +67,8 @@ const ClipSpec kClips[] = {
 void BuildSoundManager() {
     GameObject* root = GameObject::Create("SoundManager");
     auto* sounds = root->AddComponent<SoundManager>();
-    for (const ClipSpec& spec : kClips)
-        sounds->*spec.field = AudioClip::Make(spec.name, spec.length);
+    for (const ClipSetting& setting : kClips)
+        sounds->*setting.field = AudioClip::Make(setting.name, setting.length);
     auto source = [&](const char* name, bool loop) {
         auto* s = GameObject::Create(name, root->transform())->AddComponent<AudioSource>();
         s->playOnAwake = false;
