@@ -17,9 +17,7 @@ using namespace Engine;
 
 namespace {
 
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.Get()) o->SetActive(shown);
-}
+using Feedback::SetShown;
 
 void SetShown(const std::vector<Ref<GameObject>>& objects, bool shown) {
     for (const Ref<GameObject>& object : objects)
