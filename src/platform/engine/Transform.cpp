@@ -8,29 +8,73 @@
 
 namespace Engine {
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+namespace {
+
+// One level of the hierarchy: a point of a transform's own space into its parent's.
+Vector3 ToParent(const Transform& t, Vector3 p) {
+    return t.localPosition + t.localRotation * Vector3::Scale(t.localScale, p);
+}
+
+// The reverse: a point of the parent's space into the transform's own.
+Vector3 FromParent(const Transform& t, Vector3 p) {
+    Vector3 d = t.localRotation.Inverse() * (p - t.localPosition);
+    auto div = [](float a, float b) { return b != 0.f ? a / b : 0.f; };
+    return {div(d.x, t.localScale.x), div(d.y, t.localScale.y), div(d.z, t.localScale.z)};
+}
+
+}  // namespace
+
+// Each query walks the parent chain once: world placement is read a lot (colliders every physics
+// step, the interface every raycast), and a level that asked its parent for position, rotation and
+// scale separately made the cost grow with the square of the depth.
+
+Vector3 Transform::position() const {
+    Vector3 p = localPosition;
+    for (const Transform* t = parent_; t; t = t->parent_)
+        p = ToParent(*t, p);
+    return p;
+}
 
 void Transform::SetPosition(Vector3 world) { localPosition = parent_ ? parent_->InverseTransformPoint(world) : world; }
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+Quaternion Transform::rotation() const {
+    Quaternion q = localRotation;
+    for (const Transform* t = parent_; t; t = t->parent_)
+        q = t->localRotation * q;
+    return q;
+}
 
 void Transform::SetRotation(Quaternion world) {
     localRotation = parent_ ? parent_->rotation().Inverse() * world : world;
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale) : localScale;
+    Vector3 s = localScale;
+    for (const Transform* t = parent_; t; t = t->parent_)
+        s = Vector3::Scale(t->localScale, s);
+    return s;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    return position() + rotation() * Vector3::Scale(lossyScale(), local);
+    Vector3 p = local;
+    for (const Transform* t = this; t; t = t->parent_)
+        p = ToParent(*t, p);
+    return p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    Vector3 s = lossyScale();
-    Vector3 d = rotation().Inverse() * (world - position());
-    auto div = [](float a, float b) { return b != 0.f ? a / b : 0.f; };
-    return {div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)};
+    // From the root down to this transform; hierarchies are shallow, so the chain fits on the stack.
+    constexpr int kMaxDepth = 64;
+    const Transform* chain[kMaxDepth];
+    int depth = 0;
+    for (const Transform* t = this; t && depth < kMaxDepth; t = t->parent_)
+        chain[depth++] = t;
+    Vector3 p = world;
+    if (depth == kMaxDepth && chain[kMaxDepth - 1]->parent_)
+        p = chain[kMaxDepth - 1]->parent_->InverseTransformPoint(p);
+    for (int i = depth - 1; i >= 0; --i)
+        p = FromParent(*chain[i], p);
+    return p;
 }
 
 void Transform::DetachFromParent() {

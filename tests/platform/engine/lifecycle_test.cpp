@@ -293,3 +293,37 @@ TEST_F(RuntimeTest, TemplateCopiedInAnAwakeOfASceneWakesOnlyItself) {
 
 }  // namespace
 }  // namespace EngineTest
+
+namespace EngineTest {
+namespace {
+
+TEST_F(RuntimeTest, DeepTransformChainsRoundTrip) {
+    Launch();
+    // Turned and unevenly scaled levels: a point goes to the world and back, and a child's world
+    // position is its parent's TransformPoint of its local position.
+    Transform* parent = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* level = GameObject::Create("Level" + std::to_string(i), parent);
+        level->transform()->localPosition = {1.f + i, -0.5f * i, 2.f};
+        level->transform()->SetLocalEulerAngles({10.f * i, 35.f, -20.f * i});
+        level->transform()->localScale = {1.f + 0.1f * i, 0.8f, 1.3f};
+        parent = level->transform();
+    }
+    const Vector3 points[] = {{0.f, 0.f, 0.f}, {1.f, 2.f, 3.f}, {-4.f, 0.5f, 7.f}};
+    for (Vector3 local : points) {
+        Vector3 world = parent->TransformPoint(local);
+        Vector3 back = parent->InverseTransformPoint(world);
+        EXPECT_NEAR(back.x, local.x, 1e-3);
+        EXPECT_NEAR(back.y, local.y, 1e-3);
+        EXPECT_NEAR(back.z, local.z, 1e-3);
+    }
+    Transform* leaf = parent;
+    Vector3 expected = leaf->parent()->TransformPoint(leaf->localPosition);
+    EXPECT_NEAR((leaf->position() - expected).Magnitude(), 0.f, 1e-4);
+    Vector3 target{3.f, -2.f, 9.f};
+    leaf->SetPosition(target);
+    EXPECT_NEAR((leaf->position() - target).Magnitude(), 0.f, 1e-3);
+}
+
+}  // namespace
+}  // namespace EngineTest
