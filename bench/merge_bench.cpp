@@ -45,10 +45,7 @@ struct MergePhase {
             for (int x = 0; x < 5; ++x)
                 prefs.SetInt(Tesslin::BulletsGridCell::KeyOf({x, y}), 1 + (x + y * 5) % 20);
         runtime = std::make_unique<Runtime>(scenes);
-        {
-            Runtime::BuildScope scope(*runtime);
-            scenes.DirectLaunchPrelude()();
-        }
+        runtime->BuildDirectLaunchPrelude();
         runtime->LoadScene(1);
         for (int i = 0; i < 180; ++i)
             Frame();

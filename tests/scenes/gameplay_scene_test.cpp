@@ -24,10 +24,7 @@ protected:
         PlayerPrefs::SetStore(&prefs);
         prefs.SetInt("TutorialDone", 1);
         runtime = std::make_unique<Runtime>(scenes);
-        {
-            Runtime::BuildScope scope(*runtime);
-            scenes.DirectLaunchPrelude()();
-        }
+        runtime->BuildDirectLaunchPrelude();
         runtime->LoadScene(1);
         runtime->Frame(1.f / 60.f);
     }
@@ -96,11 +93,13 @@ TEST_F(GameplaySceneTest, SceneHasItsSoundsAndNoErrors) {
 TEST_F(GameplaySceneTest, ReloadKeepsTheSoundManagerAndItsMusic) {
     Ref<Tesslin::SoundManager> first = Tesslin::SoundManager::instance;
     ASSERT_TRUE(first);
-    for (int i = 0; i < 60; ++i) runtime->Frame(1.f / 60.f);
+    for (int i = 0; i < 60; ++i)
+        runtime->Frame(1.f / 60.f);
     ASSERT_TRUE(first->bgm->isPlaying());
     float playedFor = first->bgm->time();
     SceneManager::LoadScene(1);
-    for (int i = 0; i < 3; ++i) runtime->Frame(1.f / 60.f);
+    for (int i = 0; i < 3; ++i)
+        runtime->Frame(1.f / 60.f);
     // The reload's own copy destroyed itself; the music went on without a restart.
     EXPECT_EQ(Tesslin::SoundManager::instance.Get(), first.Get());
     EXPECT_EQ(runtime->FindObjectsOfType<Tesslin::SoundManager>().size(), 1u);

@@ -331,9 +331,8 @@ void Runtime::Destroy(GameObject* object, float delay) {
 
 void Runtime::Destroy(Component* component) {
     if (!component || component->destroyQueued_) return;
-    if (auto* t = dynamic_cast<Transform*>(component)) {
+    if (dynamic_cast<Transform*>(component)) {
         Debug::LogError("Destroying the transform component is not permitted; destroy the object instead.");
-        (void)t;
         return;
     }
     component->destroyQueued_ = true;
@@ -434,6 +433,13 @@ void Runtime::DestroyComponentNow(Component* c) {
 }
 
 // ---------------------------------------------------------------- scenes
+
+void Runtime::BuildDirectLaunchPrelude() {
+    if (!scenes_.DirectLaunchPrelude()) return;
+    BuildScope scope(*this);
+    scenes_.DirectLaunchPrelude()();
+    if (onSceneAssembled) onSceneAssembled(-1);
+}
 
 Scene Runtime::ActiveScene() const {
     Scene s;

@@ -103,6 +103,9 @@ public:
 
     // ---- scenes ----
     void LoadScene(int index) { pendingScene_ = index; }
+    // Builds what start-up leaves alive before a scene other than the first is started directly
+    // (the scene set's prelude), with the editor values applied before anything in it wakes.
+    void BuildDirectLaunchPrelude();
     Scene ActiveScene() const;
     bool HasPendingLoad() const { return pendingScene_.has_value(); }
 

@@ -34,11 +34,7 @@ void HeadlessApp::Launch(int sceneIndex, float frameTime) {
     runtime_ = std::make_unique<Runtime>(scenes_, settings);
     if (options_.onSceneAssembled)
         runtime_->onSceneAssembled = [this](int index) { options_.onSceneAssembled(*runtime_, index); };
-    if (sceneIndex != 0 && scenes_.DirectLaunchPrelude()) {
-        Runtime::BuildScope scope(*runtime_);
-        scenes_.DirectLaunchPrelude()();
-        if (runtime_->onSceneAssembled) runtime_->onSceneAssembled(-1);
-    }
+    if (sceneIndex != 0) runtime_->BuildDirectLaunchPrelude();
     runtime_->LoadScene(sceneIndex);
     runtime_->Frame(frameTime);
 }
