@@ -22,6 +22,11 @@ void StaticInspection::Register(std::string className, InspectFn inspect) {
     Statics()[std::move(className)] = std::move(inspect);
 }
 
+void StaticInspection::Unregister(std::string_view className) {
+    auto& table = Statics();
+    if (auto it = table.find(className); it != table.end()) table.erase(it);
+}
+
 const StaticInspection::InspectFn* StaticInspection::Find(std::string_view className) {
     auto& table = Statics();
     auto it = table.find(className);

@@ -170,6 +170,7 @@ class StaticInspection {
 public:
     using InspectFn = std::function<void(Inspector&)>;
     static void Register(std::string className, InspectFn inspect);
+    static void Unregister(std::string_view className);
     static const InspectFn* Find(std::string_view className);
     static void Clear();
 };

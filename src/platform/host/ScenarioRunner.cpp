@@ -79,7 +79,7 @@ private:
 
 ScenarioRunner::ScenarioRunner(const SceneRegistry& scenes, Options options, std::ostream& out)
     : scenes_(scenes), options_(std::move(options)), out_(out) {
-    // What the device did, for checks: "Haptics.pulses", "Sounds.<clip>" (times played).
+    // What the device felt, for checks: "Haptics.pulses". Unregistered with the runner.
     StaticInspection::Register("Haptics", [this](Inspector& in) {
         int zero = 0;
         if (!app_) {
@@ -108,6 +108,7 @@ ScenarioRunner::ScenarioRunner(const SceneRegistry& scenes, Options options, std
 }
 
 ScenarioRunner::~ScenarioRunner() {
+    StaticInspection::Unregister("Haptics");
     app_.reset();
     Debug::SetSink(nullptr);
     sink_.reset();
@@ -241,42 +242,49 @@ GameObject* ScenarioRunner::CellObject(const Command& cmd, int x, int y) {
     return r.gameObject();
 }
 
-void ScenarioRunner::Tap(const Command& cmd) {
+Runtime& ScenarioRunner::FingerFree(const Command& cmd) {
     Runtime& runtime = Foreground(cmd);
     if (runtime.pointer.isDown) throw ScriptError(cmd.line, "a finger is held down (release it first)");
+    return runtime;
+}
+
+bool ScenarioRunner::Stroke(Vector2 from, Vector2 to, int steps) {
+    // Down, then the way over in even steps, then up, a frame each; a tap has no steps. The app may
+    // end (quit) in any of those frames.
+    app_->runtime().pointer.Press(from);
+    RunFrame();
+    for (int i = 1; i <= steps && app_; ++i) {
+        app_->runtime().pointer.MoveTo(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+        RunFrame();
+    }
+    if (!app_) return false;
+    app_->runtime().pointer.Release();
+    RunFrame();
+    return app_ != nullptr;
+}
+
+void ScenarioRunner::Tap(const Command& cmd) {
+    Runtime& runtime = FingerFree(cmd);
     TapProbe probe = EventSystem::Of(runtime).ProbeButton(cmd.key, cmd.argument);
     if (!probe.reachable()) FailAction(cmd, probe.Describe());
     Ref<GameObject> button = probe.button ? probe.button->gameObject() : probe.target.Get();
-    runtime.pointer.Press(probe.screenPoint);
-    RunFrame();
-    if (!app_) return;
-    app_->runtime().pointer.Release();
-    RunFrame();
-    if (!app_) return;
+    if (!Stroke(probe.screenPoint, probe.screenPoint, 0)) return;
     const PointerGesture& gesture = EventSystem::Of(app_->runtime()).lastGesture();
     if (!button || gesture.clicked.Get() != button.Get())
         FailAction(cmd, "the tap reached " + (gesture.pressHit ? gesture.pressHit->name : std::string("nothing")));
 }
 
 void ScenarioRunner::TapCell(const Command& cmd) {
-    Runtime& runtime = Foreground(cmd);
-    if (runtime.pointer.isDown) throw ScriptError(cmd.line, "a finger is held down (release it first)");
-    GameObject* cell = CellObject(cmd, cmd.x, cmd.y);
-    TapProbe probe = EventSystem::Of(runtime).ProbeTap(*cell);
+    Runtime& runtime = FingerFree(cmd);
+    TapProbe probe = EventSystem::Of(runtime).ProbeTap(*CellObject(cmd, cmd.x, cmd.y));
     if (!probe.reachable()) FailAction(cmd, probe.Describe());
-    runtime.pointer.Press(probe.screenPoint);
-    RunFrame();
-    if (!app_) return;
-    app_->runtime().pointer.Release();
-    RunFrame();
+    Stroke(probe.screenPoint, probe.screenPoint, 0);
 }
 
 void ScenarioRunner::DragCell(const Command& cmd) {
-    Runtime& runtime = Foreground(cmd);
-    if (runtime.pointer.isDown) throw ScriptError(cmd.line, "a finger is held down (release it first)");
+    Runtime& runtime = FingerFree(cmd);
     EventSystem& events = EventSystem::Of(runtime);
-    GameObject* from = CellObject(cmd, cmd.x, cmd.y);
-    TapProbe start = events.ProbeTap(*from);
+    TapProbe start = events.ProbeTap(*CellObject(cmd, cmd.x, cmd.y));
     if (!start.reachable()) FailAction(cmd, "the start: " + start.Describe());
     GameObject* target = nullptr;
     if (cmd.toBin) {
@@ -288,19 +296,8 @@ void ScenarioRunner::DragCell(const Command& cmd) {
     }
     TapProbe end = events.ProbeTap(*target);
     if (!end.reachable()) FailAction(cmd, "the target: " + end.Describe());
-
-    // Down, then the way over in even steps (well past the drag threshold), then up.
-    constexpr int kSteps = 8;
-    Vector2 a = start.screenPoint, b = end.screenPoint;
-    runtime.pointer.Press(a);
-    RunFrame();
-    for (int i = 1; i <= kSteps && app_; ++i) {
-        app_->runtime().pointer.MoveTo(a + (b - a) * (static_cast<float>(i) / kSteps));
-        RunFrame();
-    }
-    if (!app_) return;
-    app_->runtime().pointer.Release();
-    RunFrame();
+    // Eight steps take the finger well past the drag threshold between neighbouring cells.
+    Stroke(start.screenPoint, end.screenPoint, 8);
 }
 
 void ScenarioRunner::Finger(const Command& cmd) {

@@ -54,6 +54,8 @@ private:
     void RunFrame();
     Runtime& Foreground(const Command& cmd);
     [[noreturn]] void FailAction(const Command& cmd, const std::string& why);
+    Runtime& FingerFree(const Command& cmd);
+    bool Stroke(Vector2 from, Vector2 to, int steps);
     void Tap(const Command& cmd);
     void TapCell(const Command& cmd);
     void DragCell(const Command& cmd);
