@@ -16,7 +16,7 @@ std::vector<Token> Tokenize(const std::string& line) {
         } else if (c == '#') {
             break;
         } else if (c == '"') {
-            Token t{"", true};
+            Token t{"", true, i, i};
             ++i;
             bool closed = false;
             while (i < line.size()) {
@@ -32,12 +32,13 @@ std::vector<Token> Tokenize(const std::string& line) {
                 }
             }
             if (!closed) throw std::invalid_argument("unterminated quoted text");
+            t.end = i;
             tokens.push_back(std::move(t));
         } else {
             std::size_t start = i;
             while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
                 ++i;
-            tokens.push_back({line.substr(start, i - start), false});
+            tokens.push_back({line.substr(start, i - start), false, start, i});
         }
     }
     return tokens;
@@ -193,28 +194,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-std::string Trimmed(const std::string& line) {
-    // The line as written, without its comment: quotes keep a # that is inside them.
-    bool inQuote = false;
-    std::size_t end = line.size();
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '\\' && inQuote) {
-            ++i;
-            continue;
-        }
-        if (line[i] == '"') inQuote = !inQuote;
-        if (line[i] == '#' && !inQuote) {
-            end = i;
-            break;
-        }
-    }
-    std::string s = line.substr(0, end);
-    auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    auto last = s.find_last_not_of(" \t\r");
-    return s.substr(first, last - first + 1);
-}
-
 void ParseCommand(LineParser& p, const std::string& name, Command& cmd);
 
 }  // namespace
@@ -235,7 +214,8 @@ std::vector<Command> ParseScenario(const std::string& content) {
         if (tokens.empty()) continue;
         Command cmd;
         cmd.line = lineNumber;
-        cmd.source = Trimmed(raw);
+        // The line as written, from its first word to its last, without the comment.
+        cmd.source = raw.substr(tokens.front().begin, tokens.back().end - tokens.front().begin);
         LineParser p(lineNumber, tokens);
         std::string name = p.Word("command");
         if (tokens[0].quoted) p.Fail("a command cannot be quoted");

@@ -12,6 +12,7 @@ namespace Engine::Host {
 struct Token {
     std::string text;
     bool quoted = false;
+    std::size_t begin = 0, end = 0;  // where it stands in the line, quotes included
 };
 
 // Splits a line into blank-separated tokens; "…" is one token (\" inside is a quote); # starts a
