@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need; quick when they are all there.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libsqlite3-dev sqlite3 nlohmann-json3-dev
+packages=(g++ cmake ninja-build pkg-config libsqlite3-dev sqlite3 nlohmann-json3-dev libfmt-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 
 missing=()

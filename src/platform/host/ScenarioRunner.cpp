@@ -3,10 +3,11 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+
+#include <fmt/format.h>
 
 #include "platform/engine/Inspector.h"
 #include "platform/engine/input/InputKit.h"
@@ -29,9 +30,7 @@ struct GameCrash {
 
 std::string FormatNumber(double v) {
     if (std::fabs(v) < 1e15 && v == std::floor(v)) return std::to_string(static_cast<long long>(v));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", v);
-    return buf;
+    return fmt::format("{:.7g}", v);
 }
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
@@ -64,10 +63,8 @@ public:
     void Write(LogLevel level, std::string_view line) override {
         memory_.Write(level, line);
         if (!file_) return;
-        char stamp[32];
         double t = app_ ? app_->runtime().clock.realtime : 0.0;
-        std::snprintf(stamp, sizeof stamp, "[%10.4f] ", t);
-        file_ << stamp << LogLevelName(level) << ": " << line << '\n';
+        file_ << fmt::format("[{:10.4f}] ", t) << LogLevelName(level) << ": " << line << '\n';
         file_.flush();
     }
 
