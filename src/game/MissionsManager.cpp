@@ -224,10 +224,7 @@ void MissionsManager::Inspect(Inspector& in) {
     in.Property("SpawnBulletLevel", [] { return SpawnBulletLevel(); });
     in.Property("SpawnBulletCounter", [this] { return SpawnBulletCounter(); });
     in.Property("GetCollectRewradValue", [this] { return GetCollectRewradValue(); });
-    // A property can only be a single value; the pair is copied out of the preferences at each
-    // look-up so that `CollectMissionTarget.x` and `.y` read the saved target.
-    collectMissionTargetView_ = CollectMissionTarget();
-    in.Field("CollectMissionTarget", collectMissionTargetView_);
+    in.Property("CollectMissionTarget", [this] { return CollectMissionTarget(); });
 
     in.Operation("SetSpawnBulletLevel", [](int value) { SetSpawnBulletLevel(value); });
     in.Operation("SetSpawnBulletCounter", [this](int value) { SetSpawnBulletCounter(value); });

@@ -66,7 +66,6 @@ protected:
 
 private:
     Engine::Tween fillTween_;
-    Engine::Vector2Int collectMissionTargetView_;
 };
 
 }  // namespace Tesslin

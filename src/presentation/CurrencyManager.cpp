@@ -13,19 +13,6 @@
 #include "platform/engine/tween/Tween.h"
 #include "platform/engine/ui/Text.h"
 
-namespace Engine {
-// The inspector has no kind for a plain record; a currency shows as its name, which is also how
-// the game looks it up, and `currencies.length` still counts the records.
-template <>
-Prop MakeProp<Currency>(Currency& value) {
-    Prop p;
-    p.kind = PropKind::Text;
-    p.writable = false;
-    p.getText = [&value] { return value.name; };
-    return p;
-}
-}  // namespace Engine
-
 using namespace Engine;
 
 namespace {
@@ -265,6 +252,14 @@ void CurrencyManager::AddToBuffer(int32_t valueToAdd, int32_t initialValue, Text
 }
 
 // ---------------------------------------------------------------- inspection
+
+void InspectFields(Currency& currency, Inspector& in) {
+    in.Field("id", currency.id);
+    in.Field("name", currency.name);
+    in.Field("intialAmount", currency.intialAmount);
+    in.Field("animation", currency.animation);
+    in.Property("Amount", [&currency] { return currency.Amount(); });
+}
 
 void CurrencyManager::Inspect(Inspector& in) {
     in.Property("instance", [] { return instance; });

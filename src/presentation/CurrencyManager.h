@@ -14,8 +14,9 @@
 #include "platform/engine/Random.h"
 
 namespace Engine {
+class Inspector;
 class Text;
-}
+}  // namespace Engine
 
 // One currency, set in the editor.
 struct Currency {
@@ -27,6 +28,9 @@ struct Currency {
     int32_t Amount() const;
     void SetAmount(int32_t value) const;
 };
+
+// Its fields by name (`CurrencyManager.currencies[0].name`), and the saved amount as "Amount".
+void InspectFields(Currency& currency, Engine::Inspector& in);
 
 class CurrencyManager : public Engine::MonoBehaviour {
 public:

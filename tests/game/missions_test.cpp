@@ -358,8 +358,8 @@ TEST_F(MissionsTest, TheSavedTargetReadsAsAPairThroughTheInspector) {
     FindInspector find("CollectMissionTarget");
     missions->Inspect(find);
     ASSERT_TRUE(find.field.has_value());
-    auto x = find.field->part('x');
-    auto y = find.field->part('y');
+    auto x = find.field->part("x");
+    auto y = find.field->part("y");
     ASSERT_TRUE(x && y);
     EXPECT_EQ(x->getNumber(), 7.0);
     EXPECT_EQ(y->getNumber(), 3.0);

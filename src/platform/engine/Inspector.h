@@ -1,7 +1,7 @@
 #pragma once
 // The inspection registry: every component lists its named fields and operations through
 // Inspect(Inspector&). The scenario driver reads and checks fields by path, editor overrides write
-// them, and delayed calls and button listeners find operations by name.
+// them (SetFromText), and delayed calls and button listeners find operations by name.
 //
 //     void Inspect(Inspector& in) override {
 //         in.Field("fireRate", fireRate);
@@ -9,11 +9,20 @@
 //         in.Property("LevelNumber", [this] { return LevelNumber(); });
 //         in.Operation("GridSpawned", [this] { GridSpawned(); });
 //     }
+//
+// A plain record that is not a component (a currency, a level's settings) shows its parts through
+// one free function next to the type, found by argument-dependent lookup as EnumNames is:
+//
+//     inline void InspectFields(Currency& c, Engine::Inspector& in) { in.Field("name", c.name); }
+//
+// after which a field, list element or property of that type is a Record whose parts are named
+// steps (`currencies[0].name`), read and written like any other field.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,7 +49,15 @@ concept NamedEnum = std::is_enum_v<E> && requires(E e) {
     { EnumNames(e) } -> std::convertible_to<std::span<const EnumName>>;
 };
 
-enum class PropKind { Number, Flag, Text, Enum, Vector, Object, List, Grid };
+class Inspector;
+
+// The hook a record type provides to be inspected by its parts.
+template <typename T>
+concept InspectableRecord = requires(T& value, Inspector& in) {
+    InspectFields(value, in);
+};
+
+enum class PropKind { Number, Flag, Text, Enum, Vector, Record, Object, List, Grid };
 
 // A type-erased view of one field: read, write, and step into its parts.
 struct Prop {
@@ -56,13 +73,27 @@ struct Prop {
     std::function<std::optional<Prop>(std::size_t)> element;        // List
     std::function<std::pair<int, int>()> dims;                      // Grid
     std::function<std::optional<Prop>(int, int)> cell;              // Grid
-    std::function<std::optional<Prop>(char)> part;                  // Vector: 'x', 'y', 'z'
+    std::function<std::optional<Prop>(std::string_view)> part;      // Vector: "x", "y", "z"; Record: by name
     std::function<bool(const std::vector<std::string>&)> setItems;  // List: editor's comma-separated form
 };
 
 // Builds the Prop of a field from its C++ type.
 template <typename T>
 Prop MakeProp(T& value);
+
+// Writes a field from the editor's text form, the one form the editor values and the scenario
+// driver use: a number or flag ("5", "0.25", "1", "true"), a text, an enumeration by name or value,
+// a vector or pair as its parts in order ("4,5"), a list as comma-separated items
+// ("AdmobBanner,MaxIntersitial"). False when the field is read-only or the text does not fit it;
+// then the field is unchanged.
+bool SetFromText(const Prop& prop, std::string_view text);
+
+// The comma-separated items of a list or vector's text form, each without surrounding blanks; a
+// blank text has none.
+std::vector<std::string> SplitItems(std::string_view text);
+
+// A read-only view of `prop` that keeps `owner` (the value the view reads) alive, parts included.
+Prop ReadOnlyView(Prop prop, std::shared_ptr<const void> owner);
 
 class Inspector {
 public:
@@ -125,7 +156,11 @@ private:
             p.kind = PropKind::Object;
             p.getObject = [getter = std::move(getter)]() mutable -> Object* { return getter(); };
         } else {
-            static_assert(sizeof(R) == 0, "a property must give a number, flag, enum, text or object");
+            // A compound value (a pair, a list, a record) is taken once when the property is looked
+            // up; its parts then read that copy, so `CollectMissionTarget.x` and `.y` agree.
+            auto value = std::make_shared<R>(getter());
+            Prop view = MakeProp(*value);
+            return ReadOnlyView(std::move(view), std::move(value));
         }
         return p;
     }
@@ -234,14 +269,8 @@ Prop MakeListProp(T& list) {
         if constexpr (IsVector<T>::value) {
             if constexpr (std::is_default_constructible_v<Elem> && std::is_move_assignable_v<Elem>) {
                 T fresh(items.size());
-                for (std::size_t i = 0; i < items.size(); ++i) {
-                    Prop e = MakeProp(fresh[i]);
-                    if (e.setText ? !e.setText(items[i]) : true) {
-                        auto n = ParseNumber(items[i]);
-                        if (!n || !e.setNumber) return false;
-                        e.setNumber(*n);
-                    }
-                }
+                for (std::size_t i = 0; i < items.size(); ++i)
+                    if (!SetFromText(MakeProp(fresh[i]), items[i])) return false;
                 list = std::move(fresh);
                 return true;
             }
@@ -287,25 +316,25 @@ Prop MakeProp(T& value) {
         };
     } else if constexpr (std::is_same_v<T, Vector3> || std::is_same_v<T, Vector2>) {
         p.kind = PropKind::Vector;
-        p.part = [&value](char axis) -> std::optional<Prop> {
-            if (axis == 'x') return MakeProp(value.x);
-            if (axis == 'y') return MakeProp(value.y);
+        p.part = [&value](std::string_view axis) -> std::optional<Prop> {
+            if (axis == "x") return MakeProp(value.x);
+            if (axis == "y") return MakeProp(value.y);
             if constexpr (std::is_same_v<T, Vector3>)
-                if (axis == 'z') return MakeProp(value.z);
+                if (axis == "z") return MakeProp(value.z);
             return std::nullopt;
         };
     } else if constexpr (std::is_same_v<T, Vector2Int>) {
         p.kind = PropKind::Vector;
-        p.part = [&value](char axis) -> std::optional<Prop> {
-            if (axis == 'x') return MakeProp(value.x);
-            if (axis == 'y') return MakeProp(value.y);
+        p.part = [&value](std::string_view axis) -> std::optional<Prop> {
+            if (axis == "x") return MakeProp(value.x);
+            if (axis == "y") return MakeProp(value.y);
             return std::nullopt;
         };
     } else if constexpr (IsIntPair<T>::value) {
         p.kind = PropKind::Vector;
-        p.part = [&value](char axis) -> std::optional<Prop> {
-            if (axis == 'x') return MakeProp(value.first);
-            if (axis == 'y') return MakeProp(value.second);
+        p.part = [&value](std::string_view axis) -> std::optional<Prop> {
+            if (axis == "x") return MakeProp(value.first);
+            if (axis == "y") return MakeProp(value.second);
             return std::nullopt;
         };
     } else if constexpr (IsRef<T>::value) {
@@ -326,8 +355,17 @@ Prop MakeProp(T& value) {
             if (!value.Contains(x, y)) return std::nullopt;
             return MakeProp(value(x, y));
         };
+    } else if constexpr (InspectableRecord<T>) {
+        p.kind = PropKind::Record;
+        p.writable = false;  // its parts are written, not the record as a whole
+        p.part = [&value](std::string_view name) -> std::optional<Prop> {
+            FindInspector find(name, /*fields=*/true, /*operations=*/false);
+            InspectFields(value, find);
+            return std::move(find.field);
+        };
     } else {
-        static_assert(sizeof(T) == 0, "this field type cannot be inspected; expose its parts instead");
+        static_assert(sizeof(T) == 0,
+                      "this field type cannot be inspected; give it an InspectFields(T&, Inspector&) hook");
     }
     return p;
 }

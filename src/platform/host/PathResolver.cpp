@@ -216,8 +216,8 @@ Resolved Resolve(const Runtime& runtime, std::string_view path) {
                 return r;
             }
             r.prop = std::move(cell);
-        } else if (step.kind == PathStep::Name && p.kind == PropKind::Vector && step.name.size() == 1) {
-            auto part = p.part(step.name[0]);
+        } else if (step.kind == PathStep::Name && p.part) {
+            auto part = p.part(step.name);
             if (!part) {
                 r.error = "no part " + step.name;
                 return r;

@@ -14,6 +14,19 @@ std::span<const EnumName> EnumNames(Shade) {
     return names;
 }
 
+// A plain record, inspected through its hook.
+struct Reward {
+    std::string name = "coins";
+    int amount = 10;
+    Vector2Int at{1, 2};
+};
+void InspectFields(Reward& r, Inspector& in) {
+    in.Field("name", r.name);
+    in.Field("amount", r.amount);
+    in.Field("at", r.at);
+    in.Property("Twice", [&r] { return r.amount * 2; });
+}
+
 class Sample : public MonoBehaviour {
 public:
     int count = 3;
@@ -27,6 +40,8 @@ public:
     Vector3 where{1.f, 2.f, 3.f};
     std::pair<int, int> cell{4, -1};
     Ref<GameObject> target;
+    Vector2 aim{0.f, 0.f};
+    std::vector<Reward> rewards{Reward{}, Reward{"gems", 3, {0, 0}}};
     int calls = 0, lastArg = 0;
 
     void Inspect(Inspector& in) override {
@@ -41,7 +56,11 @@ public:
         in.Field("where", where);
         in.Field("cell", cell);
         in.Field("target", target);
+        in.Field("aim", aim);
+        in.Field("rewards", rewards);
         in.Property("Doubled", [this] { return count * 2; });
+        in.Property("Corner", [this] { return std::pair<int, int>(count, -count); });
+        in.Property("Best", [this] { return rewards[0]; });
         in.Operation("Bump", [this] { ++calls; });
         in.Operation("Stars", [this](int n) { lastArg = n; });
     }
@@ -102,8 +121,8 @@ TEST_F(InspectorTest, ListsGridsVectorsPairsAndReferences) {
     EXPECT_EQ(cells.dims(), (std::pair<int, int>{3, 2}));
     EXPECT_DOUBLE_EQ(cells.cell(2, 1)->getNumber(), 42);
     EXPECT_FALSE(cells.cell(3, 0));
-    EXPECT_DOUBLE_EQ(Find("where").part('z')->getNumber(), 3);
-    EXPECT_DOUBLE_EQ(Find("cell").part('y')->getNumber(), -1);
+    EXPECT_DOUBLE_EQ(Find("where").part("z")->getNumber(), 3);
+    EXPECT_DOUBLE_EQ(Find("cell").part("y")->getNumber(), -1);
     Prop target = Find("target");
     EXPECT_EQ(target.getObject(), nullptr);
     sample->target = sample->gameObject();
@@ -124,6 +143,103 @@ TEST_F(InspectorTest, OperationsByNameWithAndWithoutArgument) {
     sample->Inspect(list);
     EXPECT_EQ(list.operations, (std::vector<std::string>{"Bump", "Stars"}));
     EXPECT_EQ(sample->ClassName(), "Sample");
+}
+
+struct TextCase {
+    const char* field;
+    const char* text;
+    bool accepted;
+    std::function<bool(const Sample&)> holds;  // the field's value afterwards
+};
+
+class SetFromTextTest : public InspectorTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(SetFromTextTest, WritesWhatFitsAndLeavesTheFieldOtherwise) {
+    const TextCase& c = GetParam();
+    EXPECT_EQ(SetFromText(Find(c.field), c.text), c.accepted) << c.field << " = " << c.text;
+    EXPECT_TRUE(c.holds(*sample)) << c.field << " after " << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SetFromTextTest,
+    ::testing::Values(
+        TextCase{"count", "7", true, [](const Sample& s) { return s.count == 7; }},
+        TextCase{"count", "seven", false, [](const Sample& s) { return s.count == 3; }},
+        TextCase{"rate", "0.25", true, [](const Sample& s) { return s.rate == 0.25f; }},
+        TextCase{"on", "false", true, [](const Sample& s) { return !s.on; }},
+        TextCase{"on", "0", true, [](const Sample& s) { return !s.on; }},
+        TextCase{"title", "two words", true, [](const Sample& s) { return s.title == "two words"; }},
+        TextCase{"shade", "Blue", true, [](const Sample& s) { return s.shade == Shade::Blue; }},
+        TextCase{"shade", "7", true, [](const Sample& s) { return s.shade == Shade::Blue; }},
+        TextCase{"shade", "Mauve", false, [](const Sample& s) { return s.shade == Shade::Green; }},
+        TextCase{"cell", "4,5", true, [](const Sample& s) { return s.cell == std::pair<int, int>(4, 5); }},
+        TextCase{"cell", " 6 , 8 ", true, [](const Sample& s) { return s.cell == std::pair<int, int>(6, 8); }},
+        TextCase{"cell", "4", false, [](const Sample& s) { return s.cell == std::pair<int, int>(4, -1); }},
+        TextCase{"cell", "1,x", false, [](const Sample& s) { return s.cell == std::pair<int, int>(4, -1); }},
+        TextCase{"aim", "1,2,3", false, [](const Sample& s) { return s.aim.x == 0.f && s.aim.y == 0.f; }},
+        TextCase{"where", "0.5,-1,9", true,
+                 [](const Sample& s) { return s.where.x == 0.5f && s.where.y == -1.f && s.where.z == 9.f; }},
+        TextCase{"levels", "4, 5", true,
+                 [](const Sample& s) {
+                     return s.levels == std::vector<int>{4, 5};
+                 }},
+        TextCase{"levels", "", true, [](const Sample& s) { return s.levels.empty(); }},
+        TextCase{"levels", "4,,5", false,
+                 [](const Sample& s) {
+                     return s.levels == std::vector<int>{1, 2, 3};
+                 }},
+        TextCase{"order", "Blue,0", true,
+                 [](const Sample& s) { return s.order == std::vector<Shade>{Shade::Blue, Shade::Red}; }},
+        TextCase{"Doubled", "4", false, [](const Sample& s) { return s.count == 3; }},
+        TextCase{"target", "1", false, [](const Sample& s) { return !s.target; }},
+        TextCase{"rewards", "1", false, [](const Sample& s) { return s.rewards.size() == 2; }}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(InspectorTest, ARecordShowsItsPartsThroughItsHook) {
+    Prop rewards = Find("rewards");
+    ASSERT_EQ(rewards.size(), 2u);
+    std::optional<Prop> second = rewards.element(1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->kind, PropKind::Record);
+    EXPECT_EQ(second->part("name")->getText(), "gems");
+    EXPECT_FALSE(second->part("nothing"));
+    ASSERT_TRUE(SetFromText(*second->part("amount"), "12"));
+    EXPECT_EQ(sample->rewards[1].amount, 12);
+    EXPECT_DOUBLE_EQ(second->part("Twice")->getNumber(), 24);
+    ASSERT_TRUE(SetFromText(*second->part("at"), "3,4"));
+    EXPECT_EQ(sample->rewards[1].at.y, 4);
+}
+
+TEST_F(InspectorTest, APropertyOfACompoundTypeReadsACopyTakenAtLookUp) {
+    Prop corner = Find("Corner");
+    EXPECT_EQ(corner.kind, PropKind::Vector);
+    EXPECT_FALSE(corner.writable);
+    std::optional<Prop> y = corner.part("y");
+    ASSERT_TRUE(y);
+    EXPECT_FALSE(y->writable);
+    EXPECT_FALSE(SetFromText(*y, "1"));
+    sample->count = 8;
+    EXPECT_DOUBLE_EQ(y->getNumber(), -3) << "the parts agree with the value of the look-up";
+    EXPECT_DOUBLE_EQ(Find("Corner").part("y")->getNumber(), -8);
+
+    // A part keeps the copy alive after the property's own view is gone.
+    std::optional<Prop> name;
+    {
+        Prop best = Find("Best");
+        EXPECT_EQ(best.kind, PropKind::Record);
+        name = best.part("name");
+    }
+    sample->rewards[0].name = "changed";
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->getText(), "coins");
+    EXPECT_FALSE(SetFromText(*name, "x"));
+}
+
+TEST(SplitItemsTest, ItemsAreTrimmedAndEmptyOnesKept) {
+    EXPECT_EQ(SplitItems("a, b ,c"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(SplitItems("").empty());
+    EXPECT_TRUE(SplitItems("  ").empty());
+    EXPECT_EQ(SplitItems("a,,"), (std::vector<std::string>{"a", "", ""}));
 }
 
 }  // namespace
