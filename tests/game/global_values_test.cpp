@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ostream>
+
 #include "game/GlobalValues.h"
 #include "platform/engine/Prefs.h"
 
@@ -33,14 +36,29 @@ TEST_F(GlobalValuesTest, FlagsReadAnyNonZeroAsTrueAndAreWrittenAsZeroOrOne) {
     EXPECT_FALSE(GlobalValues::IsFirstSession());
 }
 
-TEST_F(GlobalValuesTest, CountersStartAtTheirProcessValues) {
+// The counters as this test program found them when it started, before any test touched them:
+// the values an app process starts with.
+struct Counters {
+    int32_t gifts, cash, levels, highest;
+    static Counters Now() {
+        return {GlobalValues::GiftsPickedByPlayer, GlobalValues::CashPickedByPlayer, GlobalValues::LevelsThisSession,
+                GlobalValues::HighestBulletInGrid};
+    }
+    bool operator==(const Counters&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Counters& c) {
+    return out << "gifts " << c.gifts << ", cash " << c.cash << ", levels " << c.levels << ", highest " << c.highest;
+}
+const Counters kAtProcessStart = Counters::Now();
+
+TEST_F(GlobalValuesTest, ResettingTheCountersGivesBackTheValuesAProcessStartsWith) {
+    GlobalValues::GiftsPickedByPlayer = 7;
     GlobalValues::CashPickedByPlayer = 0;
+    GlobalValues::LevelsThisSession = 3;
     GlobalValues::HighestBulletInGrid = 17;
+    ASSERT_NE(Counters::Now(), kAtProcessStart);
     GlobalValues::ResetCounters();
-    EXPECT_EQ(GlobalValues::CashPickedByPlayer, 10);
-    EXPECT_EQ(GlobalValues::HighestBulletInGrid, 0);
-    EXPECT_EQ(GlobalValues::GiftsPickedByPlayer, 0);
-    EXPECT_EQ(GlobalValues::LevelsThisSession, 0);
+    EXPECT_EQ(Counters::Now(), kAtProcessStart);
 }
 
 struct AdsCase {

@@ -155,6 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Lifts, NextTargetTest,
                          ::testing::Values(LiftCase{"CompletedLevelBelowTheSpawnLevel", 4, {2, 5}, {4, 1}},
                                            LiftCase{"CountBelowTheSpawnLevel", 4, {2, 1}, {4, 1}},
                                            LiftCase{"NextLevelIsTheSpawnLevel", 3, {2, 5}, {3, 1}},
+                                           // Only a level below the spawn level is lifted: one at it keeps its count.
+                                           LiftCase{"AtTheSpawnLevelKeepsCounting", 3, {3, 1}, {3, 3}},
                                            LiftCase{"AboveTheSpawnLevel", 2, {5, 3}, {5, 5}},
                                            LiftCase{"TopLevelStartsItsCountsAgain", 40, {40, 5}, {40, 1}}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "grid/GridFixture.h"
@@ -303,6 +304,38 @@ TEST_F(GridTest, TappingAGiftOpensItIntoABulletOfARandomLevel) {
     Tap(Centre(1, 0));
     EXPECT_EQ(cell->bullet, opened);
 }
+
+// The gift's level is drawn from the spawn level up to below the highest level rounded down to
+// fives; a few thousand draws reach both ends and never pass them.
+struct RandomGiftCase {
+    int32_t spawnLevel, highest;
+    int32_t lowest, highestDrawn;
+};
+std::ostream& operator<<(std::ostream& out, const RandomGiftCase& c) {
+    return out << "spawn " << c.spawnLevel << ", highest " << c.highest;
+}
+
+class GiftLevels : public GridTest, public ::testing::WithParamInterface<RandomGiftCase> {};
+
+TEST_P(GiftLevels, ReachBothEndsOfTheRangeAndNothingBeyond) {
+    const RandomGiftCase& c = GetParam();
+    prefs.SetInt("SpawnBulletLevel", c.spawnLevel);
+    Launch();
+    GlobalValues::HighestBulletInGrid = c.highest;
+    std::set<int32_t> drawn;
+    for (int i = 0; i < 4000; ++i)
+        drawn.insert(game->RandomBullet());
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(*drawn.begin(), c.lowest);
+    EXPECT_EQ(*drawn.rbegin(), c.highestDrawn);
+    EXPECT_EQ(drawn.size(), static_cast<std::size_t>(c.highestDrawn - c.lowest + 1)) << "every level between";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, GiftLevels,
+                         ::testing::Values(RandomGiftCase{3, 17, 3, 14}, RandomGiftCase{1, 20, 1, 19},
+                                           RandomGiftCase{6, 10, 6, 9},
+                                           // Nothing to draw from above the spawn level: the spawn level itself.
+                                           RandomGiftCase{5, 9, 5, 5}));
 
 }  // namespace
 }  // namespace GridTest

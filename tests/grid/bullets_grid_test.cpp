@@ -80,7 +80,7 @@ TEST_F(GridTest, AnEvenColumnCountShiftsTheBoardByHalfAColumn) {
 struct OfferCase {
     std::string name;
     int32_t levelsThisSession;
-    int filledCells;  // cells saved with a bullet, in scan order
+    std::vector<int32_t> saved;  // the saved cells in scan order from (0, 0); the rest are empty
     Vector2Int offer;
 };
 std::ostream& operator<<(std::ostream& out, const OfferCase& c) { return out << c.name; }
@@ -90,8 +90,8 @@ class GridOffer : public GridTest, public ::testing::WithParamInterface<OfferCas
 TEST_P(GridOffer, TheFirstEmptyCellIsOfferedExceptOnTheFirstLevelOfALaunchOrOnAFullBoard) {
     const OfferCase& c = GetParam();
     GlobalValues::LevelsThisSession = c.levelsThisSession;
-    for (int i = 0; i < c.filledCells; ++i)
-        Save(i % 5, i / 5, 1);
+    for (std::size_t i = 0; i < c.saved.size(); ++i)
+        Save(static_cast<int>(i % 5), static_cast<int>(i / 5), c.saved[i]);
     Launch();
 
     EXPECT_EQ(board.grid->rewardedGiftCell, c.offer);
@@ -99,20 +99,24 @@ TEST_P(GridOffer, TheFirstEmptyCellIsOfferedExceptOnTheFirstLevelOfALaunchOrOnAF
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) {
             const bool offered = Vector2Int{x, y} == c.offer;
+            const std::size_t i = static_cast<std::size_t>(y * 5 + x);
             offers += Cell(x, y)->ContainsRewardedVideoAd() ? 1 : 0;
-            EXPECT_EQ(Saved(x, y), offered ? -2 : (y * 5 + x < c.filledCells ? 1 : 0)) << x << "," << y;
+            EXPECT_EQ(Saved(x, y), offered ? -2 : (i < c.saved.size() ? c.saved[i] : 0)) << x << "," << y;
             EXPECT_EQ(Cell(x, y)->timer->enabled(), offered) << x << "," << y;
-            EXPECT_EQ(Shown(Cell(x, y)->m_gift), offered) << x << "," << y;
+            // A gift shows its box as well; an offer is the only other cell that does.
+            EXPECT_EQ(Shown(Cell(x, y)->m_gift), offered || Saved(x, y) == -1) << x << "," << y;
         }
     EXPECT_EQ(offers, c.offer == BulletsGrid::kNoCell ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, GridOffer,
-                         ::testing::Values(OfferCase{"ThreeBulletsInRow0", 1, 3, {3, 0}},
-                                           OfferCase{"EmptyBoard", 2, 0, {0, 0}},
-                                           OfferCase{"FirstLevelAfterLaunch", 0, 3, BulletsGrid::kNoCell},
-                                           OfferCase{"FullBoard", 1, 15, BulletsGrid::kNoCell}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Boards, GridOffer,
+    ::testing::Values(OfferCase{"ThreeBulletsInRow0", 1, {1, 1, 1}, {3, 0}}, OfferCase{"EmptyBoard", 2, {}, {0, 0}},
+                      // A gift cell is not empty: the offer goes past it.
+                      OfferCase{"AGiftBeforeTheFirstEmptyCell", 1, {1, -1, 0}, {2, 0}},
+                      OfferCase{"FirstLevelAfterLaunch", 0, {1, 1, 1}, BulletsGrid::kNoCell},
+                      OfferCase{"FullBoard", 1, std::vector<int32_t>(15, 1), BulletsGrid::kNoCell}),
+    [](const auto& info) { return info.param.name; });
 
 // ---- reading the board for the run ----
 

@@ -137,6 +137,42 @@ TEST_F(DragTest, WhileABulletIsDraggedEveryBulletOfItsLevelLightsUpAndTheBinOpen
     EXPECT_TRUE(binAnimation->IsPlaying("BulletsBinDisable"));
 }
 
+// Whatever a drop comes to, the drag is over once the finger lifts: the bin closes and no cell stays lit.
+struct DropOutcomeCase {
+    std::string name;
+    Vector2Int dropOn;  // (−1, −1): the bin
+};
+std::ostream& operator<<(std::ostream& out, const DropOutcomeCase& c) { return out << c.name; }
+
+class DropOutcome : public DragTest, public ::testing::WithParamInterface<DropOutcomeCase> {};
+
+TEST_P(DropOutcome, AfterTheReleaseNoHighlightIsShownAndTheBinPlaysItsClosingClip) {
+    // The dragged level-5 bullet at (0, 0) lights up (1, 0) and (1, 1) as well.
+    SaveBoard({{5, 5, 0, 0, 6}, {0, 5, 0, 0, 0}});
+    Launch();
+    auto* binAnimation = binObject->GetComponent<Animation>();
+    const Vector2 from = Centre(0, 0);
+    const Vector2 to = GetParam().dropOn == BulletsGrid::kNoCell ? BinCentre() : Centre(GetParam().dropOn.x, GetParam().dropOn.y);
+    Press(from);
+    for (int i = 1; i <= 8; ++i)
+        MoveTo(from + (to - from) * (static_cast<float>(i) / 8.f));
+    ASSERT_TRUE(Shown(Cell(1, 1)->selectParticles)) << "the drag itself lights the cells of its level";
+    ASSERT_TRUE(binAnimation->IsPlaying("BulletsBinEnable"));
+    Release();
+
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_FALSE(Shown(Cell(x, y)->selectParticles)) << x << "," << y;
+    EXPECT_TRUE(binAnimation->IsPlaying("BulletsBinDisable"));
+    EXPECT_FALSE(binAnimation->IsPlaying("BulletsBinEnable"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, DropOutcome,
+                         ::testing::Values(DropOutcomeCase{"Moved", {2, 0}}, DropOutcomeCase{"Merged", {1, 0}},
+                                           DropOutcomeCase{"Refused", {4, 0}},
+                                           DropOutcomeCase{"Sold", BulletsGrid::kNoCell}),
+                         [](const auto& info) { return info.param.name; });
+
 TEST_F(DragTest, ABulletDroppedOnTheBinIsSoldForHalfThePricePerLevel) {
     SaveBoard({{4, 0, 0, 0, 0}});
     Launch();

@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, CounterAnimationTest,
                                            CounterCase{"Add1234In24FiftiesAfterTheRemainder", 1234, 1084, 50, 24, 0.8f},
                                            CounterCase{"Add99InSingleSteps", 99, 1001, 1, 99, 0.8f},
                                            CounterCase{"Add100InTwenty5s", 100, 1005, 5, 20, 0.8f},
+                                           CounterCase{"Add1000InTwentyFifties", 1000, 1050, 50, 20, 0.8f},
+                                           CounterCase{"Deduct1000InTwentyFifties", -1000, 950, -50, 20, 0.f},
                                            CounterCase{"Deduct300CountsDownAtOnce", -300, 995, -5, 60, 0.f},
                                            CounterCase{"Deduct1234TakesTheRemainderFirst", -1234, 916, -50, 24, 0.f},
                                            CounterCase{"Deduct7InSingleSteps", -7, 999, -1, 7, 0.f}),
@@ -133,6 +135,21 @@ TEST_F(CurrencyTest, AnAnimatedChangeOfNothingLeavesTheCounterAlone) {
     RunFor(2.f);
     EXPECT_EQ(Counter(), "1000");
     EXPECT_EQ(SavedGold(), 1000);
+}
+
+TEST_F(CurrencyTest, OfTwoOverlappingCountsTheLastToEndShowsTheSavedAmount) {
+    prefs.SetInt("Gold", kInitialGold);
+    Launch();
+    // The reward counts up from 1000 after its 0.8 s; the purchase counts down from 1140 at once
+    // and is over long before. Each ends on its own last value, 1140 for the reward.
+    coins->AddGold(140, {1.f, 1.f, 0.f}, true);
+    coins->DeductGold(100, true);
+    ASSERT_EQ(SavedGold(), 1040);
+    RunFor(0.5f);
+    EXPECT_EQ(Counter(), "1040") << "the purchase's count is over";
+    RunFor(2.f);
+    EXPECT_EQ(coins->RunningRoutines(), 0);
+    EXPECT_EQ(Counter(), "1040");
 }
 
 TEST_F(CurrencyTest, BufferedCountStartsAfterOneAndAHalfSecondsFromTheGivenValue) {
@@ -271,73 +288,58 @@ TEST_F(CurrencyTest, AGeneratorSetBeforeWakingIsKeptAndDrawsXBeforeY) {
 
 struct UnknownCase {
     const char* name;
+    bool withGold;        // false: the store has no "Gold" record, and the coin operations name it
+    const char* missing;  // the name the errors report
     std::function<void(CurrencyManager&)> call;
 };
 
 class UnknownCurrencyTest : public CurrencyTest, public ::testing::WithParamInterface<UnknownCase> {};
 
 TEST_P(UnknownCurrencyTest, LogsTheTwoErrorsAndChangesNothing) {
+    const UnknownCase& c = GetParam();
+    if (!c.withGold) build = [this] { BuildCoins(kInitialGold, false); };
     prefs.SetInt("Gold", 800);
     Launch();
     goldCounter->text = "800";
     const auto before = prefs.All();
     log.Clear();
 
-    GetParam().call(*coins);
+    c.call(*coins);
     RunFor(1.5f);
 
-    EXPECT_EQ(ErrorLines(), (std::vector<std::string>{"Currency with name 'Silver' does not exist!",
+    EXPECT_EQ(ErrorLines(), (std::vector<std::string>{"Currency with name '" + std::string(c.missing) +
+                                                          "' does not exist!",
                                                       "Hint: Compare names in code and the array in inspector"}));
     EXPECT_EQ(prefs.All(), before);
     EXPECT_EQ(Counter(), "800");
     for (GameObject* coin : CoinPictures())
-        EXPECT_FALSE(coin->activeSelf());
-}
-
-// Without a "Gold" record the coin operations name "Gold" in the errors, so they get their own look.
-class MissingGoldTest : public CurrencyTest, public ::testing::WithParamInterface<UnknownCase> {};
-
-TEST_P(MissingGoldTest, LogsTheTwoErrorsAndChangesNothing) {
-    build = [this] { BuildCoins(kInitialGold, false); };
-    prefs.SetInt("Gold", 800);
-    Launch();
-    goldCounter->text = "800";
-    const auto before = prefs.All();
-    log.Clear();
-
-    GetParam().call(*coins);
-    RunFor(1.5f);
-
-    EXPECT_EQ(ErrorLines(), (std::vector<std::string>{"Currency with name 'Gold' does not exist!",
-                                                      "Hint: Compare names in code and the array in inspector"}));
-    EXPECT_EQ(prefs.All(), before);
-    EXPECT_EQ(Counter(), "800");
+        EXPECT_FALSE(coin->activeSelf()) << coin->name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, UnknownCurrencyTest,
     ::testing::Values(
-        UnknownCase{"CurrencyID", [](CurrencyManager& m) { EXPECT_EQ(m.CurrencyID("Silver"), -1); }},
-        UnknownCase{"GetCurrencyAmount", [](CurrencyManager& m) { EXPECT_EQ(m.GetCurrencyAmount("Silver"), 0); }},
-        UnknownCase{"AddCurrencyAmount", [](CurrencyManager& m) { m.AddCurrencyAmount("Silver", 50); }},
-        UnknownCase{"ResetCurrencyAmount", [](CurrencyManager& m) { m.ResetCurrencyAmount("Silver"); }},
-        UnknownCase{"GetCurrencyAnimationPrefab",
+        UnknownCase{"CurrencyID", true, "Silver",
+                    [](CurrencyManager& m) { EXPECT_EQ(m.CurrencyID("Silver"), -1); }},
+        UnknownCase{"GetCurrencyAmount", true, "Silver",
+                    [](CurrencyManager& m) { EXPECT_EQ(m.GetCurrencyAmount("Silver"), 0); }},
+        UnknownCase{"AddCurrencyAmount", true, "Silver",
+                    [](CurrencyManager& m) { m.AddCurrencyAmount("Silver", 50); }},
+        UnknownCase{"ResetCurrencyAmount", true, "Silver", [](CurrencyManager& m) { m.ResetCurrencyAmount("Silver"); }},
+        UnknownCase{"GetCurrencyAnimationPrefab", true, "Silver",
                     [](CurrencyManager& m) { EXPECT_EQ(m.GetCurrencyAnimationPrefab("Silver"), nullptr); }},
-        UnknownCase{"BurstAnimation",
+        UnknownCase{"BurstAnimation", true, "Silver",
                     [](CurrencyManager& m) {
                         m.BurstAnimation("Silver", {1.f, 1.f, 0.f});
-                    }}),
+                    }},
+        UnknownCase{"AddGoldWithoutAGoldRecord", false, "Gold",
+                    [](CurrencyManager& m) {
+                        m.AddGold(100, {1.f, 1.f, 0.f}, true);
+                    }},
+        UnknownCase{"DeductGoldWithoutAGoldRecord", false, "Gold",
+                    [](CurrencyManager& m) { m.DeductGold(100, true); }},
+        UnknownCase{"ResetGoldWithoutAGoldRecord", false, "Gold", [](CurrencyManager& m) { m.ResetGold(); }}),
     [](const auto& info) { return std::string(info.param.name); });
-
-INSTANTIATE_TEST_SUITE_P(CoinOperations, MissingGoldTest,
-                         ::testing::Values(UnknownCase{"AddGold",
-                                                       [](CurrencyManager& m) {
-                                                           m.AddGold(100, {1.f, 1.f, 0.f}, true);
-                                                       }},
-                                           UnknownCase{"DeductGold",
-                                                       [](CurrencyManager& m) { m.DeductGold(100, true); }},
-                                           UnknownCase{"ResetGold", [](CurrencyManager& m) { m.ResetGold(); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CurrencyTest, OtherCurrenciesKeepTheirOwnKeysAndInitialAmounts) {
     Launch();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/engine/AppStatics.h"
 #include "platform/engine/Log.h"
@@ -8,6 +10,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/audio/AudioSystem.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "presentation/RewardMultiplier.h"
 #include "presentation/SoundManager.h"
 #include "scenes/GameScenes.h"
@@ -40,15 +43,9 @@ protected:
     std::unique_ptr<Runtime> runtime;
 };
 
-// The zone under the needle, by its local x on the bar.
-int FactorAt(float x) {
-    if (x < -150.f) return 2;
-    if (x < -50.f) return 3;
-    if (x < 50.f) return 5;
-    if (x < 150.f) return 3;
-    return 2;
-}
-
+// The bar's zones are the scene's own choice; what must hold is that the factor is the one of the
+// zone under the needle: the same at the same place whichever way the needle goes, nowhere 0, the
+// middle paying most and the ends least, and the needle sweeping the whole bar.
 TEST_F(GameplaySceneTest, MultiplierBarPaysTheZoneUnderTheNeedle) {
     GameObject* panel = GameObject::Find("PanelsCanvas/LevelCompletePanel");
     ASSERT_NE(panel, nullptr);
@@ -58,17 +55,68 @@ TEST_F(GameplaySceneTest, MultiplierBarPaysTheZoneUnderTheNeedle) {
     bar->SetBaseRewardValue(10);
     Transform* needle = bar->transform()->Find("Needle");
     ASSERT_NE(needle, nullptr);
-    int mismatches = 0, frames = 0;
-    for (; frames < 300; ++frames) {
+
+    struct Sample {
+        float x;
+        int factor;
+    };
+    std::vector<Sample> outward, back;
+    float last = needle->localPosition.x;
+    for (int frame = 0; frame < 300; ++frame) {
         runtime->Frame(1.f / 60.f);
-        float x = needle->localPosition.x;
-        // Right on a border either factor is fair.
-        bool border = false;
-        for (float edge : {-150.f, -50.f, 50.f, 150.f})
-            border |= std::fabs(x - edge) < 9.f;
-        if (!border && bar->multiplier != FactorAt(x)) ++mismatches;
+        const float x = needle->localPosition.x;
+        ASSERT_GT(bar->multiplier, 0) << "at x " << x;
+        if (x > last) outward.push_back({x, bar->multiplier});
+        if (x < last) back.push_back({x, bar->multiplier});
+        last = x;
     }
-    EXPECT_EQ(mismatches, 0);
+    ASSERT_GT(outward.size(), 20u);
+    ASSERT_GT(back.size(), 20u);
+
+    // The needle covers the bar from end to end.
+    const float halfWidth = bar->GetComponent<RectTransform>()->size().x / 2.f;
+    float lowest = halfWidth, highest = -halfWidth;
+    for (const auto* sweep : {&outward, &back})
+        for (const Sample& s : *sweep) {
+            lowest = std::min(lowest, s.x);
+            highest = std::max(highest, s.x);
+        }
+    EXPECT_LT(lowest, -halfWidth + 10.f);
+    EXPECT_GT(highest, halfWidth - 10.f);
+
+    // Where the factor changes on the way out, and what it is between those places.
+    std::sort(outward.begin(), outward.end(), [](const Sample& a, const Sample& b) { return a.x < b.x; });
+    std::vector<float> borders;
+    for (std::size_t i = 1; i < outward.size(); ++i)
+        if (outward[i].factor != outward[i - 1].factor) borders.push_back((outward[i].x + outward[i - 1].x) / 2.f);
+    ASSERT_GE(borders.size(), 2u) << "a bar that pays one factor everywhere multiplies nothing";
+    auto outwardFactorAt = [&](float x) {
+        auto it = std::lower_bound(outward.begin(), outward.end(), x,
+                                   [](const Sample& s, float v) { return s.x < v; });
+        return it == outward.end() ? outward.back().factor : it->factor;
+    };
+    // Coming back, the needle pays what it paid at the same place going out (a frame's travel from a
+    // border either factor is fair).
+    int compared = 0;
+    for (const Sample& s : back) {
+        bool nearBorder = false;
+        for (float border : borders)
+            nearBorder |= std::fabs(s.x - border) < 9.f;
+        if (nearBorder) continue;
+        ++compared;
+        EXPECT_EQ(s.factor, outwardFactorAt(s.x)) << "at x " << s.x << " on the way back";
+    }
+    EXPECT_GT(compared, 20);
+
+    int most = 0, least = 1 << 30;
+    for (const Sample& s : outward) {
+        most = std::max(most, s.factor);
+        least = std::min(least, s.factor);
+    }
+    EXPECT_EQ(outwardFactorAt(0.f), most) << "the middle pays most";
+    EXPECT_EQ(outwardFactorAt(-halfWidth + 1.f), least) << "the ends pay least";
+    EXPECT_EQ(outwardFactorAt(halfWidth - 1.f), least) << "the ends pay least";
+
     EXPECT_EQ(bar->GetRewardValue(), bar->multiplier * 10);
     bar->StopMultiplierAnimation();
     int stopped = bar->multiplier;

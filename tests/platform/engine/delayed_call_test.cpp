@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/engine/Inspector.h"
 #include "support/RuntimeFixture.h"
 
@@ -11,12 +14,27 @@ int g_pongs = 0;
 class Caller : public MonoBehaviour {
 public:
     std::vector<std::string> calls;
+    bool invokePingInUpdate = false;
+    uint64_t invokedInFrame = 0;
+
     void Inspect(Inspector& in) override {
         in.Operation("Ping", [this] { calls.push_back("Ping@" + std::to_string(Time::frameCount())); });
         in.Operation("Pong", [this] {
             ++g_pongs;
             calls.push_back("Pong");
         });
+    }
+    Routine WaitThenNote(float seconds) {
+        co_await WaitForSeconds(seconds);
+        calls.push_back("Routine@" + std::to_string(Time::frameCount()));
+    }
+
+protected:
+    void Update() override {
+        if (!invokePingInUpdate) return;
+        invokePingInUpdate = false;
+        invokedInFrame = Time::frameCount();
+        Invoke("Ping", 0.f);
     }
 };
 
@@ -39,6 +57,25 @@ TEST_F(DelayedCallTest, RunsByNameAfterTheDelay) {
     Frames(1);
     EXPECT_EQ(caller->calls, std::vector<std::string>{"Ping@" + std::to_string(frame + 120)});
     EXPECT_FALSE(caller->IsInvoking("Ping"));
+}
+
+TEST_F(DelayedCallTest, ACallDueInTheSameFrameAsARoutineWaitRunsBeforeIt) {
+    caller->Invoke("Ping", 0.5f);
+    caller->StartCoroutine(caller->WaitThenNote(0.5f));
+    RunFor(1.f);
+    ASSERT_EQ(caller->calls.size(), 2u);
+    ASSERT_EQ(caller->calls[0].rfind("Ping@", 0), 0u) << caller->calls[0];
+    const std::string frame = caller->calls[0].substr(5);
+    EXPECT_EQ(caller->calls[1], "Routine@" + frame) << "in the same frame, after the call";
+}
+
+TEST_F(DelayedCallTest, AZeroDelayCallMadeInUpdateRunsInTheNextFrame) {
+    caller->invokePingInUpdate = true;
+    Frames(1);
+    ASSERT_NE(caller->invokedInFrame, 0u);
+    EXPECT_TRUE(caller->calls.empty()) << caller->calls.front();
+    Frames(1);
+    EXPECT_EQ(caller->calls, std::vector<std::string>{"Ping@" + std::to_string(caller->invokedInFrame + 1)});
 }
 
 TEST_F(DelayedCallTest, SurvivesDeactivation) {

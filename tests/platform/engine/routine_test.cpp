@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "support/RuntimeFixture.h"
 
 namespace EngineTest {
@@ -52,6 +57,34 @@ public:
         co_await WaitForNextFrame{};
         throw std::runtime_error("boom");
     }
+
+    // How a routine started from Update waits; it notes the frame it resumes in.
+    enum class Park { NextFrame, ZeroSeconds, ConditionAlreadyTrue };
+    std::optional<Park> startInUpdate;
+    uint64_t startedInFrame = 0;
+    Routine Parked(Park how) {
+        switch (how) {
+            case Park::NextFrame:
+                co_await WaitForNextFrame{};
+                break;
+            case Park::ZeroSeconds:
+                co_await WaitForSeconds(0.f);
+                break;
+            case Park::ConditionAlreadyTrue:
+                co_await WaitUntil([] { return true; });
+                break;
+        }
+        steps.push_back("resumed in " + std::to_string(Time::frameCount()));
+    }
+
+protected:
+    void Update() override {
+        if (!startInUpdate) return;
+        const Park how = *startInUpdate;
+        startInUpdate.reset();
+        startedInFrame = Time::frameCount();
+        StartCoroutine(Parked(how));
+    }
 };
 
 class RoutineTest : public RuntimeTest {
@@ -78,6 +111,42 @@ TEST_F(RoutineTest, SecondsCountFromTheFrameAndRoundUpToWholeFrames) {
     ASSERT_EQ(runner->steps.size(), 2u);
     EXPECT_EQ(runner->steps[1], "after " + std::to_string(startFrame + 30));
 }
+
+TEST_F(RoutineTest, AWaitEndingExactlyOnAFramesTimeResumesInThatFrame) {
+    // Quarter-second frames add up exactly, so the second one ends right on the wait's end.
+    runner->StartCoroutine(runner->Seconds(0.5f));
+    Frames(1, 0.25f);
+    EXPECT_EQ(runner->steps.size(), 1u);
+    Frames(1, 0.25f);
+    EXPECT_EQ(runner->steps.size(), 2u) << "a frame late";
+}
+
+// A routine parked during a frame (here from Update, before that frame's routines are resumed)
+// never resumes in that same frame, however short its wait.
+class ParkedInUpdate : public RoutineTest, public ::testing::WithParamInterface<Runner::Park> {};
+
+TEST_P(ParkedInUpdate, ResumesInTheNextFrameNotTheOneThatParkedIt) {
+    runner->startInUpdate = GetParam();
+    Frames(1);
+    ASSERT_NE(runner->startedInFrame, 0u);
+    EXPECT_TRUE(runner->steps.empty()) << runner->steps.front();
+    Frames(1);
+    EXPECT_EQ(runner->steps, std::vector<std::string>{"resumed in " + std::to_string(runner->startedInFrame + 1)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, ParkedInUpdate,
+                         ::testing::Values(Runner::Park::NextFrame, Runner::Park::ZeroSeconds,
+                                           Runner::Park::ConditionAlreadyTrue),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Runner::Park::NextFrame:
+                                     return std::string("NextFrame");
+                                 case Runner::Park::ZeroSeconds:
+                                     return std::string("ZeroSeconds");
+                                 default:
+                                     return std::string("ConditionAlreadyTrue");
+                             }
+                         });
 
 TEST_F(RoutineTest, ZeroSecondsWaitsForTheNextFrame) {
     runner->StartCoroutine(runner->Seconds(0.f));
