@@ -152,7 +152,8 @@ TEST_P(DropOutcome, AfterTheReleaseNoHighlightIsShownAndTheBinPlaysItsClosingCli
     Launch();
     auto* binAnimation = binObject->GetComponent<Animation>();
     const Vector2 from = Centre(0, 0);
-    const Vector2 to = GetParam().dropOn == BulletsGrid::kNoCell ? BinCentre() : Centre(GetParam().dropOn.x, GetParam().dropOn.y);
+    const Vector2 to =
+        GetParam().dropOn == BulletsGrid::kNoCell ? BinCentre() : Centre(GetParam().dropOn.x, GetParam().dropOn.y);
     Press(from);
     for (int i = 1; i <= 8; ++i)
         MoveTo(from + (to - from) * (static_cast<float>(i) / 8.f));

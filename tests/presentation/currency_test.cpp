@@ -307,9 +307,9 @@ TEST_P(UnknownCurrencyTest, LogsTheTwoErrorsAndChangesNothing) {
     c.call(*coins);
     RunFor(1.5f);
 
-    EXPECT_EQ(ErrorLines(), (std::vector<std::string>{"Currency with name '" + std::string(c.missing) +
-                                                          "' does not exist!",
-                                                      "Hint: Compare names in code and the array in inspector"}));
+    EXPECT_EQ(ErrorLines(),
+              (std::vector<std::string>{"Currency with name '" + std::string(c.missing) + "' does not exist!",
+                                        "Hint: Compare names in code and the array in inspector"}));
     EXPECT_EQ(prefs.All(), before);
     EXPECT_EQ(Counter(), "800");
     for (GameObject* coin : CoinPictures())
@@ -319,12 +319,10 @@ TEST_P(UnknownCurrencyTest, LogsTheTwoErrorsAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Operations, UnknownCurrencyTest,
     ::testing::Values(
-        UnknownCase{"CurrencyID", true, "Silver",
-                    [](CurrencyManager& m) { EXPECT_EQ(m.CurrencyID("Silver"), -1); }},
+        UnknownCase{"CurrencyID", true, "Silver", [](CurrencyManager& m) { EXPECT_EQ(m.CurrencyID("Silver"), -1); }},
         UnknownCase{"GetCurrencyAmount", true, "Silver",
                     [](CurrencyManager& m) { EXPECT_EQ(m.GetCurrencyAmount("Silver"), 0); }},
-        UnknownCase{"AddCurrencyAmount", true, "Silver",
-                    [](CurrencyManager& m) { m.AddCurrencyAmount("Silver", 50); }},
+        UnknownCase{"AddCurrencyAmount", true, "Silver", [](CurrencyManager& m) { m.AddCurrencyAmount("Silver", 50); }},
         UnknownCase{"ResetCurrencyAmount", true, "Silver", [](CurrencyManager& m) { m.ResetCurrencyAmount("Silver"); }},
         UnknownCase{"GetCurrencyAnimationPrefab", true, "Silver",
                     [](CurrencyManager& m) { EXPECT_EQ(m.GetCurrencyAnimationPrefab("Silver"), nullptr); }},
@@ -336,8 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](CurrencyManager& m) {
                         m.AddGold(100, {1.f, 1.f, 0.f}, true);
                     }},
-        UnknownCase{"DeductGoldWithoutAGoldRecord", false, "Gold",
-                    [](CurrencyManager& m) { m.DeductGold(100, true); }},
+        UnknownCase{"DeductGoldWithoutAGoldRecord", false, "Gold", [](CurrencyManager& m) { m.DeductGold(100, true); }},
         UnknownCase{"ResetGoldWithoutAGoldRecord", false, "Gold", [](CurrencyManager& m) { m.ResetGold(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 

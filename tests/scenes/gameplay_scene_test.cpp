@@ -91,8 +91,7 @@ TEST_F(GameplaySceneTest, MultiplierBarPaysTheZoneUnderTheNeedle) {
         if (outward[i].factor != outward[i - 1].factor) borders.push_back((outward[i].x + outward[i - 1].x) / 2.f);
     ASSERT_GE(borders.size(), 2u) << "a bar that pays one factor everywhere multiplies nothing";
     auto outwardFactorAt = [&](float x) {
-        auto it = std::lower_bound(outward.begin(), outward.end(), x,
-                                   [](const Sample& s, float v) { return s.x < v; });
+        auto it = std::lower_bound(outward.begin(), outward.end(), x, [](const Sample& s, float v) { return s.x < v; });
         return it == outward.end() ? outward.back().factor : it->factor;
     };
     // Coming back, the needle pays what it paid at the same place going out (a frame's travel from a

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 
-#include "platform/engine/SqlitePrefsStore.h"
 #include "platform/host/ScenarioRunner.h"
 #include "platform/host/TestScenes.h"
 #include "scenes/GameScenes.h"
@@ -31,7 +28,6 @@ protected:
     struct Result {
         int status;
         std::string output;
-        std::string fingerprint;  // saved values and the log file, as a hash
     };
     Result Play(const std::string& script, uint64_t seed, const std::string& folder) {
         std::ostringstream out;
@@ -44,72 +40,12 @@ protected:
             ScenarioRunner runner(scenes, options, out);
             status = runner.Run(script);
         }
-        std::ostringstream state;
-        auto prefs = SqlitePrefsStore::Open(root / folder / "prefs.db");
-        for (const auto& [key, value] : prefs->All()) {
-            state << key << "=";
-            if (const auto* i = std::get_if<int32_t>(&value))
-                state << *i;
-            else
-                state << std::get<std::string>(value);
-            state << "\n";
-        }
-        std::ifstream log(root / folder / "tesslin.log");
-        state << log.rdbuf();
-        return {status, out.str(), std::to_string(std::hash<std::string>{}(state.str()))};
+        return {status, out.str()};
     }
 
     SceneRegistry scenes;
     std::filesystem::path root;
 };
-
-constexpr const char* kJourney =
-    "launch-scene 100\n"
-    "wait 2.5\n"
-    "prefs Coins 7\n"
-    "kill\n"
-    "editor SceneHopper.hopAfter 0.5\n"
-    "launch-scene 100\n"
-    "wait 1\n"
-    "expect scene 101\n"
-    "quit\n";
-
-TEST_F(ScenarioRunnerTest, SameSeedSameEndState) {
-    Result first = Play(kJourney, 42, "a");
-    Result second = Play(kJourney, 42, "b");
-    EXPECT_EQ(first.status, 0) << first.output;
-    EXPECT_EQ(first.output, "1 passed, 0 failed\n");
-    EXPECT_EQ(first.fingerprint, second.fingerprint);
-    // The seed really reaches the draws: another one ends elsewhere.
-    Result other = Play(kJourney, 43, "c");
-    EXPECT_NE(first.fingerprint, other.fingerprint);
-}
-
-// The gameplay scene draws for gifts, skies and coin bursts: a played session ends the same way
-// for the same seed.
-constexpr const char* kSession =
-    "prefs TutorialDone 1\n"
-    "prefs Gold 1000\n"
-    "prefs \"BulletGridCell :(0, 0)\" -1\n"
-    "prefs \"BulletGridCell :(1, 0)\" -1\n"
-    "prefs \"BulletGridCell :(2, 0)\" 12\n"
-    "launch-scene 1\n"
-    "wait 2.5\n"
-    "tap-cell 0 0\n"
-    "tap-cell 1 0\n"
-    "tap SpawnBulletBtn\n"
-    "wait 1\n"
-    "kill\n"
-    "launch-scene 1\n"
-    "wait 1\n"
-    "quit\n";
-
-TEST_F(ScenarioRunnerTest, SameSeedSameEndStateOfAPlayedSession) {
-    Result first = Play(kSession, 5, "g1");
-    Result second = Play(kSession, 5, "g2");
-    EXPECT_EQ(first.status, 0) << first.output;
-    EXPECT_EQ(first.fingerprint, second.fingerprint);
-}
 
 TEST_F(ScenarioRunnerTest, GivenDataFolderIsKeptAndReused) {
     Play("launch-scene 100\nwait 0.1\nquit\n", 1, "kept");

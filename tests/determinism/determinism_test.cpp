@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/SqlitePrefsStore.h"
+#include "platform/host/ScenarioRunner.h"
+#include "platform/host/TestScenes.h"
+#include "scenes/GameScenes.h"
+
+// A played session must end the same way for the same seed: in this run and the next, in the
+// release and the sanitizer builds, before and after a change that was not meant to change
+// behaviour. Each session's end (saved values, log, outbox) is hashed with FNV-1a 64, a hash that
+// is the same everywhere (unlike std::hash), and compared with the hashes checked in beside this
+// file. A change that moves them on purpose records the new ones with
+// scripts/update-determinism-hashes (docs/determinism.md says when and how).
+
+namespace {
+
+using namespace Engine;
+using namespace Engine::Host;
+
+const std::filesystem::path kExpectedFile =
+    std::filesystem::path(TESSLIN_SOURCE_DIR) / "tests" / "determinism" / "expected-hashes.txt";
+
+uint64_t Fnv1a64(std::string_view bytes) {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::string Hex(uint64_t value) {
+    static const char* digits = "0123456789abcdef";
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, value >>= 4)
+        out[static_cast<std::size_t>(i)] = digits[value & 0xf];
+    return out;
+}
+
+struct Session {
+    const char* name;
+    const char* script;
+};
+
+// The engine's own test scenes: dice rolls saved, logged and sent to the outbox, a scene hop after
+// a relaunch.
+constexpr Session kEngineJourney{"engine-journey",
+                                 "launch-scene 100\n"
+                                 "wait 2.5\n"
+                                 "prefs Coins 7\n"
+                                 "kill\n"
+                                 "editor SceneHopper.hopAfter 0.5\n"
+                                 "launch-scene 100\n"
+                                 "wait 1\n"
+                                 "expect scene 101\n"
+                                 "quit\n"};
+
+// The merge phase: gifts opened into random levels, purchases, a merge, a sale and a coin burst,
+// a kill and a second launch with its own sky.
+constexpr Session kMergePhase{"merge-phase",
+                              "prefs TutorialDone 1\n"
+                              "prefs Gold 1000\n"
+                              "prefs \"BulletGridCell :(0, 0)\" -1\n"
+                              "prefs \"BulletGridCell :(1, 0)\" -1\n"
+                              "prefs \"BulletGridCell :(2, 0)\" -1\n"
+                              "prefs \"BulletGridCell :(3, 0)\" 12\n"
+                              "prefs \"BulletGridCell :(4, 0)\" 1\n"
+                              "launch-scene 1\n"
+                              "wait 2.5\n"
+                              "tap-cell 0 0\n"
+                              "tap-cell 1 0\n"
+                              "tap-cell 2 0\n"
+                              "tap SpawnBulletBtn\n"
+                              "tap SpawnBulletBtn\n"
+                              "drag-cell 0 1 to-cell 4 0\n"
+                              "drag-cell 0 0 to-bin\n"
+                              "wait 2\n"
+                              "kill\n"
+                              "launch-scene 1\n"
+                              "wait 2.5\n"
+                              "drag-cell 1 0 to-cell 2 0\n"
+                              "wait 1\n"
+                              "quit\n"};
+
+const Session kSessions[] = {kEngineJourney, kMergePhase};
+const uint64_t kSeeds[] = {1, 2, 42};
+
+class DeterminismTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestScenes::Register(scenes);
+        Tesslin::Scenes::Register(scenes);
+        root =
+            std::filesystem::temp_directory_path() / ("tesslin-determinism-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    // What a session leaves behind, as one text: every saved value of both stores, the log, and
+    // each service's outbox.
+    std::string Play(const Session& session, uint64_t seed) {
+        const std::filesystem::path folder =
+            root / (std::string(session.name) + "-" + std::to_string(seed) + "-" + std::to_string(plays_++));
+        std::ostringstream out;
+        ScenarioRunner::Options options;
+        options.file = std::string(session.name) + ".scn";
+        options.dataDir = folder;
+        options.seed = seed;
+        int status;
+        {
+            ScenarioRunner runner(scenes, options, out);
+            status = runner.Run(session.script);
+        }
+        EXPECT_EQ(status, 0) << session.name << " seed " << seed << ":\n" << out.str();
+
+        std::ostringstream end;
+        for (const char* store : {"prefs.db", "shared_prefs.db"}) {
+            end << "== " << store << "\n";
+            if (!std::filesystem::exists(folder / store)) continue;
+            auto prefs = SqlitePrefsStore::Open(folder / store);
+            for (const auto& [key, value] : prefs->All()) {
+                if (const auto* i = std::get_if<int32_t>(&value))
+                    end << key << " = " << *i << "\n";
+                else
+                    end << key << " = \"" << std::get<std::string>(value) << "\"\n";
+            }
+        }
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "tesslin.log" || (name.rfind("outbox-", 0) == 0 && entry.path().extension() == ".jsonl"))
+                files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const auto& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            end << "== " << file.filename().string() << "\n" << in.rdbuf();
+        }
+        if (const char* dump = std::getenv("TESSLIN_DETERMINISM_DUMP")) {
+            std::filesystem::create_directories(dump);
+            std::ofstream(std::filesystem::path(dump) /
+                          (std::string(session.name) + "-" + std::to_string(seed) + ".txt"))
+                << end.str();
+        }
+        return end.str();
+    }
+
+    SceneRegistry scenes;
+    std::filesystem::path root;
+
+private:
+    int plays_ = 0;
+};
+
+using Expected = std::map<std::pair<std::string, uint64_t>, std::string>;
+
+Expected ReadExpected() {
+    Expected expected;
+    std::ifstream in(kExpectedFile);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string session, hash;
+        uint64_t seed = 0;
+        if (fields >> session >> seed >> hash) expected[{session, seed}] = hash;
+    }
+    return expected;
+}
+
+void WriteExpected(const Expected& hashes) {
+    std::ofstream out(kExpectedFile);
+    out << "# How each played session of tests/determinism/determinism_test.cpp ends, per seed:\n"
+           "# session, seed, FNV-1a 64 of its saved values, log and outbox.\n"
+           "# Written by scripts/update-determinism-hashes; see docs/determinism.md before running it.\n";
+    for (const auto& [key, hash] : hashes)
+        out << key.first << " " << key.second << " " << hash << "\n";
+}
+
+TEST_F(DeterminismTest, EverySessionEndsWhereTheCheckedInHashesSayForEachSeed) {
+    Expected actual;
+    for (const Session& session : kSessions)
+        for (uint64_t seed : kSeeds)
+            actual[{session.name, seed}] = Hex(Fnv1a64(Play(session, seed)));
+
+    if (std::getenv("TESSLIN_UPDATE_DETERMINISM_HASHES")) {
+        WriteExpected(actual);
+        std::cout << "recorded " << actual.size() << " hashes in " << kExpectedFile.string() << "\n";
+        return;
+    }
+    const Expected expected = ReadExpected();
+    ASSERT_FALSE(expected.empty()) << "no hashes in " << kExpectedFile.string();
+    for (const auto& [key, hash] : actual) {
+        auto it = expected.find(key);
+        if (it == expected.end()) {
+            ADD_FAILURE() << key.first << " seed " << key.second << " has no checked-in hash (it ends at " << hash
+                          << ")";
+            continue;
+        }
+        EXPECT_EQ(hash, it->second) << key.first << " seed " << key.second
+                                    << " ends elsewhere than it did: find out why before recording it anew with "
+                                       "scripts/update-determinism-hashes (docs/determinism.md)";
+    }
+    for (const auto& [key, hash] : expected)
+        EXPECT_TRUE(actual.count(key)) << key.first << " seed " << key.second << " is checked in but no longer played";
+}
+
+// Without this half, a session in which no draw happens at all would pass the check above.
+TEST_F(DeterminismTest, AnotherSeedEndsElsewhere) {
+    for (const Session& session : kSessions) {
+        std::set<std::string> ends;
+        for (uint64_t seed : kSeeds)
+            ends.insert(Play(session, seed));
+        EXPECT_EQ(ends.size(), std::size(kSeeds)) << session.name << ": two seeds end the same way";
+    }
+}
+
+// A launch starts every in-memory value afresh, so a second play in the same process ends the same.
+TEST_F(DeterminismTest, TheSameSeedPlayedTwiceInOneProcessEndsTheSame) {
+    for (const Session& session : kSessions)
+        EXPECT_EQ(Play(session, 7), Play(session, 7)) << session.name;
+}
+
+}  // namespace
