@@ -31,6 +31,7 @@ private:
     friend class RoutineScheduler;
     void OnObjectDeactivated() override { StopAllCoroutines(); }
     int routineCount_ = 0;
+    uint32_t firstRoutine_ = kNoRoutineSlot, lastRoutine_ = kNoRoutineSlot;  // kept by the scheduler
 };
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #include "platform/engine/Random.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/engine/Runtime.h"
@@ -50,7 +51,13 @@ int32_t Rng::Range(int32_t minInclusive, int32_t maxExclusive) {
 float Rng::Value() { return static_cast<float>(Next() >> 8) / static_cast<float>((1u << 24) - 1); }
 
 float Rng::Range(float minInclusive, float maxInclusive) {
-    return minInclusive + (maxInclusive - minInclusive) * Value();
+    const float unit = Value();
+    // At the ends the bound itself: min + (max - min) * 1 can round one step past max.
+    if (unit >= 1.f) return maxInclusive;
+    const float r = minInclusive + (maxInclusive - minInclusive) * unit;
+    // Reversed bounds draw between them the same way; keep any rounding inside the pair as well.
+    const float lo = std::min(minInclusive, maxInclusive), hi = std::max(minInclusive, maxInclusive);
+    return std::clamp(r, lo, hi);
 }
 
 int32_t Random::Range(int32_t minInclusive, int32_t maxExclusive) {

@@ -22,6 +22,9 @@ namespace Engine {
 class RoutineScheduler;
 class MonoBehaviour;
 
+// No routine: the end of a list of routines threaded through the scheduler's slots.
+inline constexpr uint32_t kNoRoutineSlot = UINT32_MAX;
+
 class Routine {
 public:
     struct promise_type {

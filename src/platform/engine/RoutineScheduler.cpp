@@ -8,31 +8,24 @@
 
 namespace Engine {
 
-namespace {
-// Time sums are doubles; this keeps "2 s at 60 frames a second" from slipping by a frame.
-constexpr double kTimeSlack = 1e-9;
-}  // namespace
-
 RoutineScheduler::~RoutineScheduler() { StopEverything(); }
 
 uint32_t RoutineScheduler::Allocate(MonoBehaviour* owner, Routine::Handle handle) {
-    uint32_t slot;
-    if (!freeSlots_.empty()) {
-        slot = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(records_.size());
-        records_.emplace_back();
-    }
+    const uint32_t slot = records_.Acquire().slot;
     Record& r = records_[slot];
     r.handle = handle;
     r.owner = owner;
-    r.kind = WaitKind::None;
-    r.running = false;
-    r.stopRequested = false;
     handle.promise().scheduler = this;
     handle.promise().slot = slot;
-    if (owner) ++owner->routineCount_;
+    if (owner) {
+        ++owner->routineCount_;
+        r.ownerPrev = owner->lastRoutine_;
+        if (owner->lastRoutine_ != kNone)
+            records_[owner->lastRoutine_].ownerNext = slot;
+        else
+            owner->firstRoutine_ = slot;
+        owner->lastRoutine_ = slot;
+    }
     return slot;
 }
 
@@ -40,7 +33,7 @@ Coroutine RoutineScheduler::Start(MonoBehaviour* owner, Routine routine) {
     Routine::Handle handle = routine.Release();
     if (!handle) return {};
     uint32_t slot = Allocate(owner, handle);
-    uint32_t generation = records_[slot].generation;
+    uint32_t generation = records_.GenerationOf(slot);
     Resume(slot);
     return Coroutine(this, slot, generation);
 }
@@ -53,7 +46,7 @@ bool RoutineScheduler::StartNested(uint32_t parentSlot, Routine child) {
 }
 
 bool RoutineScheduler::IsRunning(uint32_t slot, uint32_t generation) const {
-    return slot < records_.size() && records_[slot].generation == generation && records_[slot].handle;
+    return records_.IsCurrent({slot, generation});
 }
 
 void RoutineScheduler::Resume(uint32_t slot) {
@@ -61,7 +54,7 @@ void RoutineScheduler::Resume(uint32_t slot) {
     records_[slot].running = true;
     Routine::Handle handle = records_[slot].handle;
     handle.resume();
-    // The body may have started routines and grown the table: look the record up again.
+    // The body may have started routines: slots stay put, but look the record up again all the same.
     Record& r = records_[slot];
     r.running = false;
     if (handle.done())
@@ -71,56 +64,98 @@ void RoutineScheduler::Resume(uint32_t slot) {
 }
 
 void RoutineScheduler::Finish(uint32_t slot) {
-    Entry self{slot, records_[slot].generation};
     std::exception_ptr error = records_[slot].handle.promise().error;
+    const std::size_t waiters = TakeWaiters(slot);
     Release(slot);
-    WakeWaitersOf(self, true);
+    WakeTaken(waiters);
     if (error) std::rethrow_exception(error);
 }
 
 void RoutineScheduler::Kill(uint32_t slot) {
     Record& r = records_[slot];
-    if (!r.handle) return;
     if (r.running) {
         // Stopped from inside its own body: the frame goes away once the body reaches its next wait.
         r.stopRequested = true;
         return;
     }
-    Entry self{slot, r.generation};
+    // Whoever waited for it goes on at once, as when it finishes, unless it is being stopped as well.
+    const std::size_t waiters = TakeWaiters(slot);
     Release(slot);
-    // Whoever waited for it goes on in the next frame, unless it is being stopped as well.
-    WakeWaitersOf(self, false);
+    WakeTaken(waiters);
+}
+
+void RoutineScheduler::UnlinkFromTarget(Record& w) {
+    if (w.waitTarget.slot == kNone) return;
+    if (Record* target = records_.Find(w.waitTarget)) {
+        if (w.waiterPrev != kNone)
+            records_[w.waiterPrev].waiterNext = w.waiterNext;
+        else
+            target->firstWaiter = w.waiterNext;
+        if (w.waiterNext != kNone)
+            records_[w.waiterNext].waiterPrev = w.waiterPrev;
+        else
+            target->lastWaiter = w.waiterPrev;
+    }
+    w.waitTarget = {kNone, 0};
+    w.waiterPrev = w.waiterNext = kNone;
 }
 
 void RoutineScheduler::Release(uint32_t slot) {
     Record& r = records_[slot];
-    Routine::Handle handle = std::exchange(r.handle, {});
-    MonoBehaviour* owner = std::exchange(r.owner, nullptr);
-    r.kind = WaitKind::None;
-    r.condition = nullptr;
-    ++r.generation;
-    freeSlots_.push_back(slot);
-    if (owner) --owner->routineCount_;
+    Routine::Handle handle = r.handle;
+    if (MonoBehaviour* owner = r.owner) {
+        if (r.ownerPrev != kNone)
+            records_[r.ownerPrev].ownerNext = r.ownerNext;
+        else
+            owner->firstRoutine_ = r.ownerNext;
+        if (r.ownerNext != kNone)
+            records_[r.ownerNext].ownerPrev = r.ownerPrev;
+        else
+            owner->lastRoutine_ = r.ownerPrev;
+        --owner->routineCount_;
+    }
+    UnlinkFromTarget(r);
+    // Its own waiters were taken by the caller (or are being released with it); orphan any left.
+    for (uint32_t w = r.firstWaiter; w != kNone;) {
+        Record& waiter = records_[w];
+        const uint32_t next = waiter.waiterNext;
+        waiter.waitTarget = {kNone, 0};
+        waiter.waiterPrev = waiter.waiterNext = kNone;
+        w = next;
+    }
+    records_.Release(slot);
     handle.destroy();
 }
 
-void RoutineScheduler::WakeWaitersOf(Entry target, bool immediately) {
-    if (routineWaits_.empty()) return;
-    for (std::size_t i = 0; i < routineWaits_.size();) {
-        RoutineWait wait = routineWaits_[i];
-        if (wait.target.slot != target.slot || wait.target.generation != target.generation) {
-            ++i;
-            continue;
-        }
-        routineWaits_.erase(routineWaits_.begin() + static_cast<std::ptrdiff_t>(i));
-        const Record& w = records_[wait.waiter.slot];
-        if (w.generation != wait.waiter.generation || w.kind != WaitKind::Routine) continue;
-        if (immediately) {
-            Resume(wait.waiter.slot);
-            i = 0;  // the resumed body may have changed the list
-        } else {
-            Park(wait.waiter.slot, WaitKind::NextFrame);
-        }
+std::size_t RoutineScheduler::TakeWaiters(uint32_t slot) {
+    const std::size_t from = wakeStack_.size();
+    Record& target = records_[slot];
+    for (uint32_t w = target.firstWaiter; w != kNone;) {
+        Record& waiter = records_[w];
+        const uint32_t next = waiter.waiterNext;
+        wakeStack_.push_back(records_.HandleOf(w));
+        waiter.waitTarget = {kNone, 0};
+        waiter.waiterPrev = waiter.waiterNext = kNone;
+        w = next;
+    }
+    target.firstWaiter = target.lastWaiter = kNone;
+    return from;
+}
+
+void RoutineScheduler::WakeTaken(std::size_t from) {
+    const std::size_t end = wakeStack_.size();
+    // Drops the taken entries even when a woken body throws; wakes nested below this one have
+    // already dropped theirs, so everything from `from` up is this call's.
+    struct Trim {
+        std::vector<Entry>& stack;
+        std::size_t size;
+        ~Trim() { stack.resize(size); }
+    } trim{wakeStack_, from};
+    for (std::size_t i = from; i < end; ++i) {
+        const Entry e = wakeStack_[i];
+        const Record* w = records_.Find(e);
+        if (!w || w->kind != WaitKind::Routine || w->stopping) continue;
+        Resume(e.slot);
     }
 }
 
@@ -129,21 +164,39 @@ void RoutineScheduler::Stop(const Coroutine& routine) {
 }
 
 void RoutineScheduler::StopAll(MonoBehaviour* owner) {
-    if (!owner || owner->routineCount_ == 0) return;
-    for (uint32_t slot = 0; slot < records_.size(); ++slot)
-        if (records_[slot].owner == owner && records_[slot].handle) Kill(slot);
+    if (!owner) return;
+    // Each pass stops what the owner has when it begins; a waiter woken by a stop may start more for
+    // the same owner, which the next pass takes. Routines stopped from inside their own body are
+    // already on their way out and do not count.
+    while (owner->routineCount_ > 0) {
+        const std::size_t from = stopStack_.size();
+        for (uint32_t slot = owner->firstRoutine_; slot != kNone; slot = records_[slot].ownerNext) {
+            Record& r = records_[slot];
+            if (r.stopRequested) continue;
+            r.stopping = true;
+            stopStack_.push_back(records_.HandleOf(slot));
+        }
+        const std::size_t end = stopStack_.size();
+        if (end == from) break;
+        struct Trim {
+            std::vector<Entry>& stack;
+            std::size_t size;
+            ~Trim() { stack.resize(size); }
+        } trim{stopStack_, from};
+        for (std::size_t i = from; i < end; ++i)
+            if (records_.IsCurrent(stopStack_[i])) Kill(stopStack_[i].slot);
+    }
 }
 
 void RoutineScheduler::StopEverything() {
-    for (uint32_t slot = 0; slot < records_.size(); ++slot)
-        if (records_[slot].handle) {
+    for (uint32_t slot = 0; slot < records_.capacity(); ++slot)
+        if (records_.IsLive(slot)) {
             records_[slot].running = false;
             Release(slot);
         }
     frameList_.clear();
     endOfFrameList_.clear();
     fixedList_.clear();
-    routineWaits_.clear();
 }
 
 std::vector<RoutineScheduler::Entry>& RoutineScheduler::ListFor(WaitKind kind) {
@@ -163,7 +216,7 @@ void RoutineScheduler::Park(uint32_t slot, WaitKind kind, double seconds) {
     r.parkedFrame = clock_.frameCount;
     if (kind == WaitKind::Seconds) r.until = clock_.time + seconds;
     if (kind == WaitKind::Realtime) r.until = clock_.realtime + seconds;
-    ListFor(kind).push_back({slot, r.generation});
+    ListFor(kind).push_back(records_.HandleOf(slot));
 }
 
 void RoutineScheduler::ParkOnCondition(uint32_t slot, WaitKind kind, std::function<bool()> condition) {
@@ -172,10 +225,22 @@ void RoutineScheduler::ParkOnCondition(uint32_t slot, WaitKind kind, std::functi
 }
 
 void RoutineScheduler::ParkOnRoutine(uint32_t slot, uint32_t targetSlot, uint32_t targetGeneration) {
+    Record* target = records_.Find({targetSlot, targetGeneration});
+    if (!target) {
+        Park(slot, WaitKind::NextFrame);  // it ended between the test and the wait
+        return;
+    }
     Record& r = records_[slot];
     r.kind = WaitKind::Routine;
     r.parkedFrame = clock_.frameCount;
-    routineWaits_.push_back({{slot, r.generation}, {targetSlot, targetGeneration}});
+    r.waitTarget = {targetSlot, targetGeneration};
+    r.waiterNext = kNone;
+    r.waiterPrev = target->lastWaiter;
+    if (target->lastWaiter != kNone)
+        records_[target->lastWaiter].waiterNext = slot;
+    else
+        target->firstWaiter = slot;
+    target->lastWaiter = slot;
 }
 
 bool RoutineScheduler::Ready(const Record& r) const {
@@ -209,8 +274,12 @@ void RoutineScheduler::ResumeList(std::vector<Entry>& list) {
     std::swap(list, scratch_);
     for (std::size_t i = 0; i < scratch_.size(); ++i) {
         Entry e = scratch_[i];
-        const Record& r = records_[e.slot];
-        if (r.generation != e.generation || !r.handle || &ListFor(r.kind) != &list) continue;
+        const Record* found = records_.Find(e);
+        // Entries left behind by a routine that has since ended, or moved on to another kind of wait.
+        if (!found || found->kind == WaitKind::None || found->kind == WaitKind::Routine ||
+            &ListFor(found->kind) != &list)
+            continue;
+        const Record& r = *found;
         if (Ready(r))
             Resume(e.slot);
         else

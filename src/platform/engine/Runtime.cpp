@@ -11,16 +11,16 @@ namespace Engine {
 
 namespace {
 Runtime* g_current = nullptr;
-constexpr double kTimeSlack = 1e-9;
 }  // namespace
 
 Runtime::Runtime(const SceneRegistry& scenes, RuntimeSettings s)
     : random(s.seed), settings(std::move(s)), scenes_(scenes) {
     g_current = this;
     // Typical sizes of a level, so the first frames do not grow these one element at a time.
-    objects_.reserve(1024);
-    for (auto& list : phaseLists_)
-        list.reserve(256);
+    objects_.Reserve(1024);
+    updateList_.Reserve(256);
+    lateList_.Reserve(256);
+    fixedList_.Reserve(256);
     pendingStarts_.reserve(256);
     startScratch_.reserve(256);
 }
@@ -47,19 +47,18 @@ void Runtime::TearDown() {
     timedDestroys_.clear();
     pendingStarts_.clear();
     pendingWake_.clear();
-    for (auto& list : phaseLists_)
-        list.clear();
-    for (GameObject* o : objects_)
+    updateList_.Clear();
+    lateList_.Clear();
+    fixedList_.Clear();
+    for (GameObject* o : objects_.entries())
         if (o) {
             o->MarkDead();
             for (auto& c : o->components_)
                 c->MarkDead();
         }
-    for (GameObject*& o : objects_) {
+    for (GameObject* o : objects_.entries())
         delete o;
-        o = nullptr;
-    }
-    objects_.clear();
+    objects_.Clear();
     systems_.clear();
 }
 
@@ -86,7 +85,7 @@ void Runtime::Frame(float frameTime) {
         clock.fixedTime += clock.fixedDeltaTime;
         clock.inFixedStep = true;
         clock.deltaTime = clock.fixedDeltaTime;
-        RunPhase(kFixedPhase);
+        RunPhase<kFixedPhase>(fixedList_);
         ForEachSystem([](FrameSystem& s) { s.FixedStep(); });
         routines.ResumeFixedStep();
         clock.inFixedStep = false;
@@ -96,7 +95,7 @@ void Runtime::Frame(float frameTime) {
 
     // 4. Input, then Update.
     ForEachSystem([](FrameSystem& s) { s.BeforeUpdate(); });
-    RunPhase(kUpdatePhase);
+    RunPhase<kUpdatePhase>(updateList_);
 
     // 5. Delayed calls and routines whose wait is over.
     RunDelayedCalls();
@@ -114,7 +113,7 @@ void Runtime::Frame(float frameTime) {
 
     // 6. Animations and tweens, then LateUpdate.
     ForEachSystem([](FrameSystem& s) { s.Animate(); });
-    RunPhase(kLatePhase);
+    RunPhase<kLatePhase>(lateList_);
 
     // 7. Rendering, then routines waiting for the end of the frame.
     ForEachSystem([](FrameSystem& s) { s.Render(); });
@@ -125,66 +124,35 @@ void Runtime::Frame(float frameTime) {
     pointer.EndFrame();
 }
 
-void Runtime::RunPhase(Phase phase) {
-    auto& list = phaseLists_[phase];
-    const uint8_t bit = phase == kUpdatePhase ? Component::kUpdate
-                        : phase == kLatePhase ? Component::kLateUpdate
+template <Runtime::Phase P>
+void Runtime::RunPhase(PhaseList<P>& list) {
+    constexpr uint8_t bit = P == kUpdatePhase ? Component::kUpdate
+                            : P == kLatePhase ? Component::kLateUpdate
                                               : Component::kFixedUpdate;
     // Components registered during the walk wait for the next frame.
-    const std::size_t count = list.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = list[i];
-        if (!c) continue;
-        switch (phase) {
-            case kUpdatePhase:
-                c->Update();
-                break;
-            case kLatePhase:
-                c->LateUpdate();
-                break;
-            default:
-                c->FixedUpdate();
-                break;
-        }
+    list.ForEach([&](Component* c) {
+        if constexpr (P == kUpdatePhase)
+            c->Update();
+        else if constexpr (P == kLatePhase)
+            c->LateUpdate();
+        else
+            c->FixedUpdate();
         // The base class's empty version clears the bit: this class has no such call.
-        if (list[i] == c && !(c->phases_ & bit)) {
-            list[i] = nullptr;
-            c->slots_[phase] = -1;
-            ++phaseHoles_[phase];
-        }
-    }
-    if (phaseHoles_[phase] > 0) Compact(phase);
-}
-
-void Runtime::Compact(Phase phase) {
-    auto& list = phaseLists_[phase];
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i]) continue;
-        list[out] = list[i];
-        list[out]->slots_[phase] = static_cast<int32_t>(out);
-        ++out;
-    }
-    list.resize(out);
-    phaseHoles_[phase] = 0;
+        if (!(c->phases_ & bit)) list.Remove(c);
+    });
+    list.Compact();
 }
 
 void Runtime::Register(Component* c) {
-    static constexpr uint8_t bits[kPhaseCount] = {Component::kUpdate, Component::kLateUpdate, Component::kFixedUpdate};
-    for (int p = 0; p < kPhaseCount; ++p) {
-        if (!(c->phases_ & bits[p]) || c->slots_[p] >= 0) continue;
-        c->slots_[p] = static_cast<int32_t>(phaseLists_[p].size());
-        phaseLists_[p].push_back(c);
-    }
+    if (c->phases_ & Component::kUpdate) updateList_.Add(c);
+    if (c->phases_ & Component::kLateUpdate) lateList_.Add(c);
+    if (c->phases_ & Component::kFixedUpdate) fixedList_.Add(c);
 }
 
 void Runtime::Unregister(Component* c) {
-    for (int p = 0; p < kPhaseCount; ++p) {
-        if (c->slots_[p] < 0) continue;
-        phaseLists_[p][static_cast<std::size_t>(c->slots_[p])] = nullptr;
-        c->slots_[p] = -1;
-        ++phaseHoles_[p];
-    }
+    updateList_.Remove(c);
+    lateList_.Remove(c);
+    fixedList_.Remove(c);
 }
 
 void Runtime::RunPendingStarts() {
@@ -209,8 +177,7 @@ void Runtime::RunPendingStarts() {
 
 GameObject* Runtime::CreateObject(std::string name, Transform* parent) {
     auto* object = new GameObject(*this, std::move(name));
-    object->registryIndex_ = static_cast<int32_t>(objects_.size());
-    objects_.push_back(object);
+    objects_.Add(object);
     auto transform = std::unique_ptr<Transform>(new Transform());
     Transform* t = transform.get();
     t->gameObject_ = object;
@@ -220,7 +187,7 @@ GameObject* Runtime::CreateObject(std::string name, Transform* parent) {
     object->components_.push_back(std::move(transform));
     if (parent) {
         t->parent_ = parent;
-        parent->children_.push_back(t);
+        parent->children_.Add(t);
     }
     object->activeInHierarchy_ = parent ? parent->gameObject()->activeInHierarchy_ : true;
     if (object->activeInHierarchy_) {
@@ -314,9 +281,10 @@ void Runtime::Propagate(GameObject* o, bool parentActive) {
             c->OnObjectDeactivated();
         }
     }
+    // By index and re-read: a handler may re-parent a child away (its entry goes null) or add one.
     const auto& children = o->transform_->children_;
     for (std::size_t i = 0; i < children.size(); ++i)
-        Propagate(children[i]->gameObject(), o->activeInHierarchy_);
+        if (Transform* child = children[i]) Propagate(child->gameObject(), o->activeInHierarchy_);
 }
 
 void Runtime::Destroy(GameObject* object, float delay) {
@@ -369,8 +337,8 @@ void Runtime::ProcessDestroys() {
 
 void Runtime::CollectTree(GameObject* root, std::vector<GameObject*>& out) const {
     out.push_back(root);
-    for (Transform* child : root->transform_->children_)
-        CollectTree(child->gameObject(), out);
+    for (Transform* child : root->transform_->children_.entries())
+        if (child) CollectTree(child->gameObject(), out);
 }
 
 void Runtime::DestroyNow(GameObject* root) {
@@ -390,31 +358,26 @@ void Runtime::DestroyNow(GameObject* root) {
     // Objects created under the tree by the handlers above go with it.
     tree.clear();
     CollectTree(root, tree);
+    // The tree still read as active to the handlers above, so one of them may have started a routine
+    // on it: stop those too, before their owners go.
+    for (GameObject* o : tree)
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
+            o->components_[i]->OnObjectDeactivated();
     for (GameObject* o : tree) {
         for (auto& c : o->components_) {
             Unregister(c.get());
             c->MarkDead();
         }
         o->MarkDead();
-        objects_[static_cast<std::size_t>(o->registryIndex_)] = nullptr;
-        o->registryIndex_ = -1;
-        ++objectHoles_;
+        objects_.Remove(o);
     }
     // Children are deleted with the tree; detach them first so no destructor walks a freed parent.
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-        (*it)->transform_->children_.clear();
+        (*it)->transform_->children_.Clear();
         delete *it;
     }
-    if (objectHoles_ > 64 && objectHoles_ * 2 > objects_.size()) {
-        std::size_t out = 0;
-        for (GameObject* o : objects_) {
-            if (!o) continue;
-            o->registryIndex_ = static_cast<int32_t>(out);
-            objects_[out++] = o;
-        }
-        objects_.resize(out);
-        objectHoles_ = 0;
-    }
+    // The registry is searched, not walked per frame: holes are cheap until they dominate.
+    objects_.CompactIfSparse(64);
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
@@ -422,6 +385,7 @@ void Runtime::DestroyComponentNow(Component* c) {
     SetLive(c, false);
     c->OnObjectDeactivated();
     if (c->awoken_) c->OnDestroy();
+    c->OnObjectDeactivated();  // a routine its own OnDestroy started
     Unregister(c);
     c->MarkDead();
     auto& list = o->components_;
@@ -457,24 +421,31 @@ void Runtime::CarryOutSceneLoad() {
                         " couldn't be loaded because it has not been added to the build settings");
         return;
     }
-    // The old scene: disabled first, then destroyed; survivors stay as they are.
-    std::vector<GameObject*> leaving;
-    for (GameObject* o : objects_)
-        if (o && !o->destroyQueued_ && !o->transform_->parent_ && !o->surviveLoads_) leaving.push_back(o);
-    for (GameObject* o : leaving) {
-        std::vector<GameObject*> tree;
-        CollectTree(o, tree);
-        for (GameObject* t : tree)
-            for (auto& c : t->components_) {
-                SetLive(c.get(), false);
-                c->OnObjectDeactivated();
-            }
+    // The old scene: disabled first, then destroyed; survivors stay as they are. Roots that its
+    // OnDisable and OnDestroy handlers make meanwhile belong to the old scene too (unless marked to
+    // survive), so they go in a further round.
+    std::vector<GameObject*> leaving, tree;
+    for (;;) {
+        leaving.clear();
+        for (GameObject* o : objects_.entries())
+            if (o && !o->destroyQueued_ && !o->transform_->parent_ && !o->surviveLoads_) leaving.push_back(o);
+        if (leaving.empty()) break;
+        for (GameObject* o : leaving) {
+            tree.clear();
+            CollectTree(o, tree);
+            for (GameObject* t : tree)
+                for (std::size_t i = 0; i < t->components_.size(); ++i) {
+                    Component* c = t->components_[i].get();
+                    SetLive(c, false);
+                    c->OnObjectDeactivated();
+                }
+        }
+        for (GameObject* o : leaving) {
+            o->destroyQueued_ = true;
+            destroyQueue_.emplace_back(o);
+        }
+        ProcessDestroys();
     }
-    for (GameObject* o : leaving) {
-        o->destroyQueued_ = true;
-        destroyQueue_.emplace_back(o);
-    }
-    ProcessDestroys();
 
     activeScene_ = index;
     {
@@ -497,14 +468,19 @@ void Runtime::Invoke(MonoBehaviour* target, std::string_view method, float secon
 }
 
 void Runtime::CancelInvoke(const MonoBehaviour* target, std::optional<std::string_view> method) {
-    std::erase_if(delayedCalls_, [&](const DelayedCall& call) {
+    auto matches = [&](const DelayedCall& call) {
         return call.target.Get() == target && (!method || call.method == *method);
-    });
+    };
+    std::erase_if(delayedCalls_, matches);
+    // Calls of this frame's batch that have not run yet are cancelled too.
+    for (std::size_t i = nextReadyCall_; i < readyCalls_.size(); ++i)
+        if (matches(readyCalls_[i])) readyCalls_[i].target = nullptr;
 }
 
 bool Runtime::IsInvoking(const MonoBehaviour* target, std::string_view method) const {
-    return std::any_of(delayedCalls_.begin(), delayedCalls_.end(),
-                       [&](const DelayedCall& call) { return call.target.Get() == target && call.method == method; });
+    auto matches = [&](const DelayedCall& call) { return call.target.Get() == target && call.method == method; };
+    return std::any_of(delayedCalls_.begin(), delayedCalls_.end(), matches) ||
+           std::any_of(readyCalls_.begin() + static_cast<std::ptrdiff_t>(nextReadyCall_), readyCalls_.end(), matches);
 }
 
 void Runtime::RunDelayedCalls() {
@@ -519,11 +495,20 @@ void Runtime::RunDelayedCalls() {
     std::sort(readyCalls_.begin(), readyCalls_.end(), [](const DelayedCall& a, const DelayedCall& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
-    auto ready = std::move(readyCalls_);
-    readyCalls_.clear();
-    for (DelayedCall& call : ready) {
+    // The batch stays where CancelInvoke and IsInvoking see it; a call made during it is scheduled
+    // in delayedCalls_ and runs in a later frame, so nothing grows the batch under the walk.
+    struct EndBatch {
+        Runtime& runtime;
+        ~EndBatch() {
+            runtime.readyCalls_.clear();
+            runtime.nextReadyCall_ = 0;
+        }
+    } endBatch{*this};
+    for (std::size_t i = 0; i < readyCalls_.size(); ++i) {
+        nextReadyCall_ = i + 1;
+        const DelayedCall& call = readyCalls_[i];
         MonoBehaviour* target = call.target.Get();
-        if (!target) continue;  // destroyed by an earlier call of this frame
+        if (!target) continue;  // destroyed or cancelled by an earlier call of this frame
         FindInspector find(call.method, /*fields=*/false);
         target->Inspect(find);
         if (!find.operation) {
@@ -533,8 +518,6 @@ void Runtime::RunDelayedCalls() {
         }
         find.operation(std::nullopt);
     }
-    if (readyCalls_.capacity() < ready.capacity()) readyCalls_ = std::move(ready);
-    readyCalls_.clear();
 }
 
 // ---------------------------------------------------------------- app life
@@ -565,7 +548,7 @@ void Runtime::SetFocus(bool focused) {
 void Runtime::Quit() {
     NotifyAll([](Component* c) { c->OnApplicationQuit(); });
     std::vector<GameObject*> roots;
-    for (GameObject* o : objects_)
+    for (GameObject* o : objects_.entries())
         if (o && !o->transform_->parent_) roots.push_back(o);
     for (GameObject* o : roots)
         Destroy(o);
@@ -579,7 +562,7 @@ namespace Engine {
 GameObject* Runtime::FindObject(std::string_view nameOrPath) const {
     auto slash = nameOrPath.find('/');
     std::string_view first = nameOrPath.substr(0, slash);
-    for (GameObject* o : objects_) {
+    for (GameObject* o : objects_.entries()) {
         if (!o || o->destroyQueued_) continue;
         if (slash == std::string_view::npos) {
             if (o->name == nameOrPath) return o;

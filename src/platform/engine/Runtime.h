@@ -16,6 +16,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/RoutineScheduler.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
@@ -125,7 +126,7 @@ public:
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     GameObject* FindObject(std::string_view nameOrPath) const;
-    std::size_t ObjectCount() const { return objects_.size() - objectHoles_; }
+    std::size_t ObjectCount() const { return objects_.LiveCount(); }
 
     // Holds waking back while a tree of objects is assembled (scene builds, template copies).
     class BuildScope {
@@ -182,6 +183,14 @@ private:
         double due;
     };
     enum Phase { kUpdatePhase, kLatePhase, kFixedPhase, kPhaseCount };
+    // Where each member keeps its place in the registries below.
+    static int32_t& ObjectSlot(GameObject& o) { return o.registryIndex_; }
+    template <Phase P>
+    static int32_t& PhaseSlot(Component& c) {
+        return c.slots_[P];
+    }
+    template <Phase P>
+    using PhaseList = CompactingRegistry<Component, &PhaseSlot<P>>;
 
     void Attach(GameObject* object, Component* component);
     void OnActiveChanged(GameObject* object);
@@ -190,8 +199,8 @@ private:
     void SetLive(Component* component, bool live);
     void Register(Component* component);
     void Unregister(Component* component);
-    void RunPhase(Phase phase);
-    void Compact(Phase phase);
+    template <Phase P>
+    void RunPhase(PhaseList<P>& list);
     void RunPendingStarts();
     void RunDelayedCalls();
     void ProcessDestroys();
@@ -217,23 +226,25 @@ private:
     bool focused_ = true;
     int buildDepth_ = 0;
 
-    std::vector<GameObject*> objects_;  // owned; null where an object was destroyed
-    std::size_t objectHoles_ = 0;
+    CompactingRegistry<GameObject, &ObjectSlot> objects_;  // owned, in creation order
     std::vector<Ref<GameObject>> pendingWake_;
     std::vector<Ref<Component>> pendingStarts_, startScratch_;
-    std::vector<Component*> phaseLists_[kPhaseCount];
-    std::size_t phaseHoles_[kPhaseCount] = {};
+    PhaseList<kUpdatePhase> updateList_;  // components with an Update, a LateUpdate, a FixedUpdate
+    PhaseList<kLatePhase> lateList_;
+    PhaseList<kFixedPhase> fixedList_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<TimedDestroy> timedDestroys_;
-    std::vector<DelayedCall> delayedCalls_, readyCalls_;
+    std::vector<DelayedCall> delayedCalls_;
+    std::vector<DelayedCall> readyCalls_;  // this frame's batch, while it runs
+    std::size_t nextReadyCall_ = 0;        // the first call of the batch not yet run
     uint64_t delayedOrder_ = 0;
     std::vector<std::pair<std::type_index, std::unique_ptr<FrameSystem>>> systems_;
 };
 
 template <typename T>
 T* Runtime::FindObjectOfType(bool includeInactive) const {
-    for (GameObject* o : objects_) {
+    for (GameObject* o : objects_.entries()) {
         if (!o || o->destroyQueued_ || (!includeInactive && !o->activeInHierarchy())) continue;
         if (T* c = o->GetComponent<T>()) return c;
     }
@@ -243,7 +254,7 @@ T* Runtime::FindObjectOfType(bool includeInactive) const {
 template <typename T>
 std::vector<T*> Runtime::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (GameObject* o : objects_) {
+    for (GameObject* o : objects_.entries()) {
         if (!o || o->destroyQueued_ || (!includeInactive && !o->activeInHierarchy())) continue;
         for (T* c : o->GetComponents<T>())
             out.push_back(c);

@@ -5,6 +5,11 @@
 
 namespace Engine {
 
+// Game time is a sum of single-precision frame times kept in a double. A wait, a delayed call, a
+// timed destroy or a sound that ends "at" a time compares against such a sum, so each comparison
+// allows this much slack: without it "2 s at 60 frames a second" could slip by a frame.
+inline constexpr double kTimeSlack = 1e-9;
+
 struct Clock {
     double time = 0.0;          // game time: scaled, capped frame times added up
     double unscaledTime = 0.0;  // capped frame times added up, ignoring the scale

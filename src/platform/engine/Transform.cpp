@@ -79,8 +79,8 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 
 void Transform::DetachFromParent() {
     if (!parent_) return;
-    auto& siblings = parent_->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_->children_.Remove(this);
+    parent_->children_.CompactIfSparse(64);
     parent_ = nullptr;
 }
 
@@ -92,7 +92,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 worldScale = lossyScale();
     DetachFromParent();
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) parent_->children_.Add(this);
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
@@ -112,16 +112,13 @@ Transform* Transform::root() {
 
 int Transform::GetSiblingIndex() const {
     if (!parent_) return 0;
-    const auto& s = parent_->children_;
-    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+    parent_->children_.Compact();
+    return siblingSlot_;
 }
 
 void Transform::SetSiblingIndex(int index) {
     if (!parent_) return;
-    auto& s = parent_->children_;
-    s.erase(std::remove(s.begin(), s.end(), this), s.end());
-    index = std::clamp(index, 0, static_cast<int>(s.size()));
-    s.insert(s.begin() + index, this);
+    parent_->children_.InsertAt(this, static_cast<std::size_t>(std::max(index, 0)));
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(parent_ ? static_cast<int>(parent_->children_.size()) : 0); }
@@ -132,7 +129,7 @@ Transform* Transform::Find(std::string_view path) const {
         auto slash = path.find('/');
         std::string_view name = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (Transform* child : current->children_)
+        for (Transform* child : current->children())
             if (child->gameObject()->name == name) {
                 next = child;
                 break;

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Registry.h"
 
 namespace Engine {
 
@@ -37,9 +38,12 @@ public:
     // Keeps the world position, rotation and scale unless `worldPositionStays` is false.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform* root();
-    int childCount() const { return static_cast<int>(children_.size()); }
-    Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
-    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children().size()); }
+    Transform* GetChild(int index) const { return children().at(static_cast<size_t>(index)); }
+    const std::vector<Transform*>& children() const {
+        children_.Compact();
+        return children_.entries();
+    }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
@@ -53,9 +57,13 @@ private:
     friend class GameObject;
     friend class Runtime;
     void DetachFromParent();
+    static int32_t& SiblingSlot(Transform& t) { return t.siblingSlot_; }
 
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    // In sibling order. A child that leaves only nulls its entry (destroying siblings one by one
+    // must not search and shift the list each time); readers see the list compacted.
+    mutable CompactingRegistry<Transform, &Transform::SiblingSlot> children_;
+    int32_t siblingSlot_ = -1;  // the place in the parent's list
 };
 
 }  // namespace Engine

@@ -38,6 +38,24 @@ protected:
     }
 };
 
+// Cancels (or asks about) the other's call from inside its own delayed call.
+class Canceller : public MonoBehaviour {
+public:
+    Ref<Caller> other;
+    bool cancelAll = false;
+    std::vector<bool> invokingSeen;
+    void Inspect(Inspector& in) override {
+        in.Operation("Cancel", [this] {
+            invokingSeen.push_back(other->IsInvoking("Pong"));
+            if (cancelAll)
+                other->CancelInvoke();
+            else
+                other->CancelInvoke("Pong");
+            invokingSeen.push_back(other->IsInvoking("Pong"));
+        });
+    }
+};
+
 class DelayedCallTest : public RuntimeTest {
 protected:
     void SetUp() override {
@@ -123,6 +141,44 @@ TEST_F(DelayedCallTest, CancelAndUnknownNames) {
     RunFor(0.2f);
     EXPECT_EQ(caller->calls, std::vector<std::string>{"Pong"});
     EXPECT_TRUE(log.Contains("Trying to Invoke method: Caller.Nope couldn't be called."));
+}
+
+// A call due in the same frame as the one that cancels it, and later in that frame's order.
+class CancelWithinAFrame : public DelayedCallTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CancelWithinAFrame, ACallCancelledByAnEarlierCallOfTheSameFrameNeverRuns) {
+    g_pongs = 0;
+    auto* canceller = GameObject::Create("Canceller")->AddComponent<Canceller>();
+    canceller->other = caller;
+    canceller->cancelAll = GetParam();
+    canceller->Invoke("Cancel", 0.1f);
+    caller->Invoke("Pong", 0.1f);  // same due time, scheduled after: runs after the cancel
+    caller->Invoke("Pong", 0.1f);
+    RunFor(0.3f);
+    EXPECT_EQ(g_pongs, 0);
+    // Before the cancel both calls are still to come, after it neither is.
+    EXPECT_EQ(canceller->invokingSeen, (std::vector<bool>{true, false}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ByNameOrAll, CancelWithinAFrame, ::testing::Bool());
+
+TEST_F(DelayedCallTest, ACallRunningIsNoLongerInvokingButOneRescheduledFromItIs) {
+    struct Again : MonoBehaviour {
+        std::vector<bool> seen;
+        int runs = 0;
+        void Inspect(Inspector& in) override {
+            in.Operation("Tick", [this] {
+                seen.push_back(IsInvoking("Tick"));
+                if (++runs == 1) Invoke("Tick", 0.f);
+                seen.push_back(IsInvoking("Tick"));
+            });
+        }
+    };
+    auto* again = GameObject::Create("Again")->AddComponent<Again>();
+    again->Invoke("Tick", 0.f);
+    Frames(3);
+    EXPECT_EQ(again->runs, 2);
+    EXPECT_EQ(again->seen, (std::vector<bool>{false, true, false, false}));
 }
 
 }  // namespace

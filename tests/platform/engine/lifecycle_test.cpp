@@ -183,6 +183,32 @@ TEST_F(RuntimeTest, SceneLoadKeepsSurvivorsAndRebuildsTheRest) {
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 0);
 }
 
+TEST_F(RuntimeTest, ObjectsMadeDuringTheOldScenesTeardownGoWithItUnlessMarkedToSurvive) {
+    struct Spawner : MonoBehaviour {
+        void OnDisable() override { GameObject::Create("FromOnDisable")->AddComponent<Probe>(); }
+        void OnDestroy() override {
+            GameObject::Create("FromOnDestroy")->AddComponent<Probe>();
+            DontDestroyOnLoad(GameObject::Create("Kept"));
+        }
+    };
+    build = [] { GameObject::Create("Old")->AddComponent<Spawner>(); };
+    buildOther = [] { GameObject::Create("New"); };
+    Launch();
+    Journal().clear();
+    SceneManager::LoadScene(1);
+    Frames(1);
+    EXPECT_EQ(GameObject::Find("Old"), nullptr);
+    EXPECT_EQ(GameObject::Find("FromOnDisable"), nullptr);
+    EXPECT_EQ(GameObject::Find("FromOnDestroy"), nullptr);
+    EXPECT_NE(GameObject::Find("Kept"), nullptr);
+    EXPECT_NE(GameObject::Find("New"), nullptr);
+    // They were made live, so they end the way every object of the old scene does.
+    EXPECT_THAT(JournalOf("FromOnD"),
+                ElementsAre("FromOnDisable.Awake", "FromOnDisable.OnEnable", "FromOnDestroy.Awake",
+                            "FromOnDestroy.OnEnable", "FromOnDisable.OnDisable", "FromOnDestroy.OnDisable",
+                            "FromOnDisable.OnDestroy", "FromOnDestroy.OnDestroy"));
+}
+
 TEST_F(RuntimeTest, FocusAndQuitNotices) {
     build = [] { GameObject::Create("A")->AddComponent<Probe>(); };
     Launch();

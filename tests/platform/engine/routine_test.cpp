@@ -239,5 +239,151 @@ TEST_F(RoutineTest, AnExceptionInARoutineReachesTheFrameLoop) {
     EXPECT_EQ(runtime->routines.RunningCount(), 0u);
 }
 
+// ---- a waiter on another routine
+
+class Watcher : public MonoBehaviour {
+public:
+    std::vector<uint64_t> resumedAt;
+    Routine Watch(Coroutine target) {
+        co_await target;
+        resumedAt.push_back(Time::frameCount());
+    }
+};
+
+enum class Ending { Finishes, Stopped, StoppedWithAll, OwnerDeactivated, OwnerDestroyed };
+
+class WaiterTest : public RoutineTest, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(WaiterTest, AWaiterResumesInTheSameFrameItsRoutineEndsWhetherFinishedOrStopped) {
+    auto* watcher = GameObject::Create("Watcher")->AddComponent<Watcher>();
+    Coroutine target = runner->StartCoroutine(runner->Seconds(0.1f));
+    watcher->StartCoroutine(watcher->Watch(target));
+    Frames(2);
+    ASSERT_TRUE(target.IsRunning());
+    switch (GetParam()) {
+        case Ending::Finishes:
+            while (target.IsRunning())
+                Frames(1);
+            break;
+        case Ending::Stopped:
+            runner->StopCoroutine(target);
+            break;
+        case Ending::StoppedWithAll:
+            runner->StopAllCoroutines();
+            break;
+        case Ending::OwnerDeactivated:
+            runner->gameObject()->SetActive(false);
+            break;
+        case Ending::OwnerDestroyed:
+            Destroy(runner->gameObject());
+            Frames(1);
+            break;
+    }
+    const uint64_t endFrame = runtime->clock.frameCount;
+    EXPECT_FALSE(target.IsRunning());
+    EXPECT_EQ(watcher->resumedAt, std::vector<uint64_t>{endFrame});
+    Frames(2);
+    EXPECT_EQ(watcher->resumedAt.size(), 1u);
+    EXPECT_EQ(runtime->routines.RunningCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, WaiterTest,
+                         ::testing::Values(Ending::Finishes, Ending::Stopped, Ending::StoppedWithAll,
+                                           Ending::OwnerDeactivated, Ending::OwnerDestroyed));
+
+TEST_F(RoutineTest, ManyWaitersWakeInTheOrderTheyBeganToWait) {
+    std::vector<int> order;
+    struct Queue : MonoBehaviour {
+        std::vector<int>* order = nullptr;
+        Routine Wait(Coroutine target, int id) {
+            co_await target;
+            order->push_back(id);
+        }
+    };
+    auto* queue = GameObject::Create("Queue")->AddComponent<Queue>();
+    queue->order = &order;
+    Coroutine target = runner->StartCoroutine(runner->Seconds(1.f));
+    Coroutine third;
+    for (int id = 0; id < 5; ++id) {
+        Coroutine c = queue->StartCoroutine(queue->Wait(target, id));
+        if (id == 3) third = c;
+    }
+    queue->StopCoroutine(third);  // a waiter stopped while it waits is simply gone
+    runner->StopCoroutine(target);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 4}));
+    EXPECT_EQ(runtime->routines.RunningCount(), 0u);
+}
+
+// ---- routines started while their object is torn down
+
+int g_lingerBegun = 0, g_lingerResumed = 0;
+
+class Mourner : public MonoBehaviour {
+public:
+    int touched = 0;
+    Routine Linger() {
+        ++g_lingerBegun;
+        co_await WaitForNextFrame{};
+        ++touched;  // on a freed owner, were it to run
+        ++g_lingerResumed;
+    }
+
+protected:
+    void OnDestroy() override { StartCoroutine(Linger()); }
+};
+
+// Starts one on its sibling from its OnDisable, after the sibling's own routines were stopped.
+class Closer : public MonoBehaviour {
+public:
+    Mourner* sibling = nullptr;
+
+protected:
+    void OnDisable() override { sibling->StartCoroutine(sibling->Linger()); }
+};
+
+enum class Teardown { DestroyObject, DestroyComponent, SceneLoad, Quit };
+
+class TeardownTest : public RuntimeTest, public ::testing::WithParamInterface<Teardown> {};
+
+TEST_P(TeardownTest, ARoutineStartedDuringTheTeardownRunsToItsFirstWaitAndGoesWithItsObject) {
+    Mourner* mourner = nullptr;
+    build = [&] {
+        GameObject* o = GameObject::Create("Mourner");
+        mourner = o->AddComponent<Mourner>();
+        o->AddComponent<Closer>()->sibling = mourner;
+    };
+    Launch();
+    g_lingerBegun = g_lingerResumed = 0;
+    int begun = 2;  // from Closer.OnDisable and Mourner.OnDestroy
+    switch (GetParam()) {
+        case Teardown::DestroyObject:
+            Destroy(mourner->gameObject());
+            Frames(1);
+            break;
+        case Teardown::DestroyComponent:
+            Destroy(static_cast<Component*>(mourner));
+            Frames(1);
+            begun = 1;
+            break;
+        case Teardown::SceneLoad:
+            build = nullptr;
+            runtime->LoadScene(1);
+            Frames(1);
+            break;
+        case Teardown::Quit:
+            runtime->Quit();
+            break;
+    }
+    EXPECT_EQ(g_lingerBegun, begun);
+    EXPECT_EQ(runtime->routines.RunningCount(), 0u);
+    Frames(3);
+    EXPECT_EQ(g_lingerResumed, 0);
+    EXPECT_EQ(FramePool::BlocksInUse(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TeardownTest,
+                         ::testing::Values(Teardown::DestroyObject, Teardown::DestroyComponent, Teardown::SceneLoad,
+                                           Teardown::Quit));
+
 }  // namespace
 }  // namespace EngineTest

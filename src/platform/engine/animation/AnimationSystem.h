@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 
 namespace Engine {
@@ -16,16 +17,17 @@ public:
     explicit AnimationSystem(Runtime& runtime);
 
     void Animate() override;
-    std::size_t EnabledCount() const { return live_.size() - holes_; }
+    std::size_t EnabledCount() const { return live_.LiveCount(); }
 
 private:
     friend class Animation;
     void Add(Animation* animation);
     void Remove(Animation* animation);
 
+    static int32_t& SlotOf(Animation& animation);
+
     Runtime& runtime_;
-    std::vector<Animation*> live_;  // null where one was removed during a step
-    std::size_t holes_ = 0;
+    CompactingRegistry<Animation, &SlotOf> live_;
 };
 
 }  // namespace Engine

@@ -12,12 +12,6 @@
 
 namespace Engine {
 
-namespace {
-// As the runtime's own waits: game time is a sum of frame times, and a play that ends on a frame
-// boundary must end in that frame.
-constexpr double kTimeSlack = 1e-9;
-}  // namespace
-
 void AudioSource::Awake() {
     // Made here rather than on first Play, so that it never comes into being inside another system's step.
     gameObject()->runtime().System<AudioSystem>();

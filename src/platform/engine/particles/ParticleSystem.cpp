@@ -9,10 +9,6 @@
 
 namespace Engine {
 
-namespace {
-constexpr double kTimeSlack = 1e-9;
-}  // namespace
-
 void ParticleSystem::OnEnable() {
     if (playOnAwake) Play();
 }

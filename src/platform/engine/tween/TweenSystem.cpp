@@ -20,7 +20,7 @@ float& AxisOf(Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y :
 TweenSystem::TweenSystem() : TweenSystem(Runtime::Current()) {}
 
 TweenSystem::TweenSystem(Runtime& runtime) : runtime_(runtime) {
-    free_.reserve(256);
+    slots_.ReserveFree(256);
     active_.reserve(256);
 }
 
@@ -29,20 +29,13 @@ TweenSystem::~TweenSystem() = default;
 // ---------------------------------------------------------------- creation
 
 std::pair<TweenSystem::Slot*, Tween> TweenSystem::Allocate(Kind kind, float duration) {
-    uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        index = static_cast<uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
-    Slot& s = slots_[index];
+    const SlotHandle handle = slots_.Acquire();
+    Slot& s = slots_[handle.slot];
     s.state = State::Waiting;
     s.kind = kind;
     s.duration = std::max(0.f, duration);
-    active_.push_back(index);
-    return {&s, Tween(this, index, s.generation)};
+    active_.push_back(handle.slot);
+    return {&s, Tween(this, handle.slot, handle.generation)};
 }
 
 Tween TweenSystem::Move(Transform* target, Vector3 to, float duration, Space space, uint8_t axes) {
@@ -179,7 +172,7 @@ void TweenSystem::Animate() {
     // Tweens started by the callbacks below take their first step in the next frame.
     const std::size_t count = active_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Slot& s = slots_[active_[i]];  // a reference stays valid: the deque never moves its slots
+        Slot& s = slots_[active_[i]];  // a reference stays valid: the pool never moves its slots
         if (s.state != State::Waiting && s.state != State::Running) continue;
         if (s.tied && !s.target) {
             s.state = State::Ended;  // the target is gone: killed, no completion
@@ -229,11 +222,7 @@ void TweenSystem::Finish(uint32_t index, bool complete) {
 }
 
 void TweenSystem::Release(uint32_t index) {
-    Slot& s = slots_[index];
-    const uint32_t generation = s.generation + 1;
-    s = Slot{};  // lets go of the callbacks' captures now rather than when the slot is reused
-    s.generation = generation;
-    free_.push_back(index);
+    slots_.Release(index);  // lets go of the callbacks' captures now rather than when the slot is reused
 }
 
 int TweenSystem::Kill(const GameObject* target, bool complete) {
@@ -268,10 +257,9 @@ int TweenSystem::ActiveCount() const {
 }
 
 TweenSystem::Slot* TweenSystem::Find(uint32_t slot, uint32_t generation) {
-    if (slot >= slots_.size()) return nullptr;
-    Slot& s = slots_[slot];
-    if (s.generation != generation || (s.state != State::Waiting && s.state != State::Running)) return nullptr;
-    return &s;
+    Slot* s = slots_.Find({slot, generation});
+    if (!s || (s->state != State::Waiting && s->state != State::Running)) return nullptr;
+    return s;
 }
 
 }  // namespace Engine

@@ -1,10 +1,14 @@
 #pragma once
-// Runs every tween of the runtime in the Animate step. Tweens live in reused slots: once the pool has
-// grown to the game's working set, starting, running and ending tweens allocates nothing beyond what the
-// callbacks themselves capture.
+// Runs every tween of the runtime in the Animate step. Tweens live in the slots of a SlotPool (a Tween
+// handle is a slot and its generation): once the pool has grown to the game's working set, starting,
+// running and ending tweens allocates nothing beyond what the callbacks themselves capture.
+//
+// Time rule: a tween counts the game time of every Animate step it sees, including the frame it was
+// made in when it was made before that frame's Animate (in Update, a routine, a delayed call). So a
+// 0.25 s delay started in Update ends one frame before a 0.25 s routine wait or delayed call started in
+// the same Update, which count from the next frame (see RoutineScheduler.h).
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/SlotPool.h"
 #include "platform/engine/tween/Ease.h"
 #include "platform/engine/tween/Tween.h"
 
@@ -45,7 +50,6 @@ private:
     enum class State : uint8_t { Free, Waiting, Running, Ended };
 
     struct Slot {
-        uint32_t generation = 0;
         State state = State::Free;
         Kind kind = Kind::Move;
         Ease ease = Ease::OutExpo;
@@ -78,8 +82,7 @@ private:
     Vector3 SwingOffset(const Slot& s, int segment);
 
     Runtime& runtime_;
-    std::deque<Slot> slots_;  // a deque keeps slots in place while callbacks start new tweens
-    std::vector<uint32_t> free_;
+    SlotPool<Slot> slots_;  // slots stay in place while callbacks start new tweens
     std::vector<uint32_t> active_;
 };
 

@@ -49,8 +49,8 @@ constexpr float kEdgeOn = 1e-6f;
 // ---------------------------------------------------------------- set-up
 
 EventSystem::EventSystem() : runtime_(Runtime::HasCurrent() ? &Runtime::Current() : nullptr) {
-    graphics_.reserve(256);
-    rects_.reserve(256);
+    graphics_.Reserve(256);
+    rects_.Reserve(256);
     candidates_.reserve(32);
     results_.reserve(32);
     handlers_.reserve(8);
@@ -70,40 +70,18 @@ float EventSystem::pixelDragThreshold() const {
     return dragThreshold * ScaleForReference(screen, referenceResolution, matchWidthOrHeight);
 }
 
-void EventSystem::AddGraphic(Graphic* graphic) {
-    if (graphic->registryIndex_ >= 0) return;
-    graphic->registryIndex_ = static_cast<int32_t>(graphics_.size());
-    graphics_.push_back(graphic);
-}
+int32_t& EventSystem::SlotOf(Graphic& graphic) { return graphic.registryIndex_; }
+int32_t& EventSystem::SlotOf(RectTransform& rect) { return rect.registryIndex_; }
 
-void EventSystem::RemoveGraphic(Graphic* graphic) {
-    if (graphic->registryIndex_ < 0) return;
-    auto index = static_cast<std::size_t>(graphic->registryIndex_);
-    graphics_[index] = graphics_.back();
-    graphics_[index]->registryIndex_ = static_cast<int32_t>(index);
-    graphics_.pop_back();
-    graphic->registryIndex_ = -1;
-}
-
-void EventSystem::AddRect(RectTransform* rect) {
-    if (rect->registryIndex_ >= 0) return;
-    rect->registryIndex_ = static_cast<int32_t>(rects_.size());
-    rects_.push_back(rect);
-}
-
-void EventSystem::RemoveRect(RectTransform* rect) {
-    if (rect->registryIndex_ < 0) return;
-    auto index = static_cast<std::size_t>(rect->registryIndex_);
-    rects_[index] = rects_.back();
-    rects_[index]->registryIndex_ = static_cast<int32_t>(index);
-    rects_.pop_back();
-    rect->registryIndex_ = -1;
-}
+void EventSystem::AddGraphic(Graphic* graphic) { graphics_.Add(graphic); }
+void EventSystem::RemoveGraphic(Graphic* graphic) { graphics_.Remove(graphic); }
+void EventSystem::AddRect(RectTransform* rect) { rects_.Add(rect); }
+void EventSystem::RemoveRect(RectTransform* rect) { rects_.Remove(rect); }
 
 void EventSystem::LayOutAll() {
     ++layoutPass_;
-    for (std::size_t i = 0; i < rects_.size(); ++i)
-        rects_[i]->LayOut(layoutPass_);
+    rects_.Compact();
+    rects_.ForEach([this](RectTransform* rect) { rect->LayOut(layoutPass_); });
 }
 
 // ---------------------------------------------------------------- raycasting
@@ -247,9 +225,11 @@ void EventSystem::Gather(Vector2 point) {
     if (!runtime_ || point.x < 0.f || point.y < 0.f || point.x >= static_cast<float>(runtime_->screenWidth) ||
         point.y >= static_cast<float>(runtime_->screenHeight))
         return;
+    graphics_.Compact();
     Candidate candidate{};
-    for (std::size_t i = 0; i < graphics_.size(); ++i)
-        if (HitTest(graphics_[i], point, candidate)) candidates_.push_back(candidate);
+    graphics_.ForEach([&](Graphic* graphic) {
+        if (HitTest(graphic, point, candidate)) candidates_.push_back(candidate);
+    });
 }
 
 const EventSystem::Candidate* EventSystem::Topmost() const {
@@ -316,6 +296,7 @@ bool EventSystem::Execute(GameObject* target, void (Handler::*method)(PointerEve
 
 void EventSystem::BeforeUpdate() {
     if (!runtime_) return;
+    graphics_.Compact();  // once a frame, so graphics switched on and off keep the list short
     LayOutAll();
     const PointerState& pointer = runtime_->pointer;
     if (pointer.pressedThisFrame) {

@@ -33,6 +33,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/ui/PointerEventData.h"
 
@@ -123,7 +124,7 @@ public:
     void RemoveGraphic(Graphic* graphic);
     void AddRect(RectTransform* rect);
     void RemoveRect(RectTransform* rect);
-    std::size_t graphicCount() const { return graphics_.size(); }
+    std::size_t graphicCount() const { return graphics_.LiveCount(); }
 
 private:
     struct Candidate {
@@ -161,9 +162,13 @@ private:
     template <typename Handler>
     bool Execute(GameObject* target, void (Handler::*method)(PointerEventData&));
 
+    static int32_t& SlotOf(Graphic& graphic);
+    static int32_t& SlotOf(RectTransform& rect);
+
     Runtime* runtime_ = nullptr;
-    std::vector<Graphic*> graphics_;
-    std::vector<RectTransform*> rects_;
+    // In the order they were enabled; compacted before each walk (nothing removes them during one).
+    CompactingRegistry<Graphic, &EventSystem::SlotOf> graphics_;
+    CompactingRegistry<RectTransform, &EventSystem::SlotOf> rects_;
     std::vector<Candidate> candidates_;
     std::vector<CameraView> cameraViews_;
     std::vector<RaycastResult> results_;
