@@ -108,7 +108,6 @@ public:
     // (the scene set's prelude), with the editor values applied before anything in it wakes.
     void BuildDirectLaunchPrelude();
     Scene ActiveScene() const;
-    bool HasPendingLoad() const { return pendingScene_.has_value(); }
 
     // ---- objects ----
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);

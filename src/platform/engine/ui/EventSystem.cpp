@@ -1,8 +1,9 @@
 #include "platform/engine/ui/EventSystem.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
@@ -266,8 +267,6 @@ GameObject* EventSystem::Raycast(Vector2 point) {
     return top ? top->graphic->gameObject() : nullptr;
 }
 
-GameObject* EventSystem::PressTargetAt(Vector2 point) { return FindHandlerUp<IPointerClickHandler>(Raycast(point)); }
-
 void EventSystem::UpdateCurrentRaycast(Vector2 point) {
     Gather(point);
     const Candidate* top = Topmost();
@@ -415,10 +414,7 @@ std::string TapProbe::Describe() const {
     out += ToString(verdict);
     if (verdict == TapVerdict::Covered && topmost) out += " by '" + topmost->name + "'";
     if (verdict == TapVerdict::Reachable || verdict == TapVerdict::Covered || verdict == TapVerdict::NothingHit) {
-        char at[64];
-        std::snprintf(at, sizeof at, " at (%.1f, %.1f)", static_cast<double>(screenPoint.x),
-                      static_cast<double>(screenPoint.y));
-        out += at;
+        out += fmt::format(" at ({:.1f}, {:.1f})", screenPoint.x, screenPoint.y);
     }
     return out;
 }

@@ -99,8 +99,6 @@ public:
     const std::vector<RaycastResult>& RaycastAll(Vector2 screenPoint);
     // The topmost raycast target under the point, or none.
     GameObject* Raycast(Vector2 screenPoint);
-    // The object a press at the point would go to (the first click handler up from the topmost hit).
-    GameObject* PressTargetAt(Vector2 screenPoint);
 
     // Whether a tap at the centre of the element would reach it: for a button, that the first click
     // handler under its centre is the button and that it is interactable; for any other object, that
