@@ -113,15 +113,16 @@ int32_t GameManager::RandomBullet() const {
 }
 
 Bullet* GameManager::GetNewBullet(int32_t lvl) {
+    const std::string path = Bullet::TemplatePath(lvl);
+    const Template* prefab = Resources::Load<Template>(path);
+    if (!prefab) {
+        // Before the highest level is raised: a level without a bullet must not unlock anything.
+        Debug::LogError("GameManager: no bullet template at " + path);
+        return nullptr;
+    }
     if (lvl > GlobalValues::HighestBulletInGrid) {
         GlobalValues::HighestBulletInGrid = lvl;
         if (gridSpawned && lvl > 2) Invoke("OpenBulletUnlockPanel", 0.5f);
-    }
-    std::string path = Bullet::TemplatePath(lvl);
-    const Template* prefab = Resources::Load<Template>(path);
-    if (!prefab) {
-        Debug::LogError("GameManager: no bullet template at " + path);
-        return nullptr;
     }
     GameObject* copy = Instantiate(*prefab);
     Bullet* bullet = copy ? copy->GetComponent<Bullet>() : nullptr;
@@ -130,7 +131,7 @@ Bullet* GameManager::GetNewBullet(int32_t lvl) {
 }
 
 std::string GameManager::GetBulletRender(int32_t level) const {
-    std::string path = "Renders/Bullets/" + std::to_string(level);
+    const std::string path = Bullet::RenderPath(level);
     const std::string* picture = Resources::Load<std::string>(path);
     if (!picture) {
         Debug::LogError("GameManager: no bullet picture at " + path);
@@ -139,20 +140,20 @@ std::string GameManager::GetBulletRender(int32_t level) const {
     return *picture;
 }
 
-void GameManager::SpawnBulletInCell(Vector2Int cell, int32_t lvl, bool playAnimation) {
+bool GameManager::SpawnBulletInCell(Vector2Int cell, int32_t lvl, bool playAnimation) {
     Bullet* bullet = GetNewBullet(lvl);
-    if (!bullet) return;
-    if (bulletsGrid) bulletsGrid->AssignBulletToCell(cell, bullet);
+    if (!bullet) return false;
+    const bool placed = bulletsGrid && bulletsGrid->AssignBulletToCell(cell, bullet);
     if (missionsManager) missionsManager->UpdateCollectMissionsUI();
     if (playAnimation) bullet->PlaySpawnAnimation();
+    return placed;
 }
 
 bool GameManager::SpawnBulletInEmptyGridCell(int32_t level, bool playAnimation) {
     if (!bulletsGrid) return false;
     Vector2Int cell = bulletsGrid->GetEmptyCell();
     if (cell == BulletsGrid::kNoCell) return false;
-    SpawnBulletInCell(cell, level, playAnimation);
-    return true;
+    return SpawnBulletInCell(cell, level, playAnimation);
 }
 
 void GameManager::SpawnGiftBulletInCell(Vector2Int cell) {
@@ -165,9 +166,9 @@ void GameManager::SpawnGiftBulletInCell(Vector2Int cell) {
 
 void GameManager::SpawnBulletBtn() {
     if (!missionsManager) return;
-    int32_t level = MissionsManager::SpawnBulletLevel();
-    int32_t price = missionsManager->spawnBasePrice * level;
-    int32_t gold = CurrencyManager::instance ? CurrencyManager::instance->GetCurrencyAmount("Gold") : 0;
+    const int32_t level = MissionsManager::SpawnBulletLevel();
+    const int32_t price = missionsManager->GetSpawnPrice();
+    int32_t gold = CurrencyManager::instance ? CurrencyManager::instance->GetCurrencyAmount(CurrencyManager::kGold) : 0;
     if (gold < price) {
         if (CustomAdsScript::Instance) CustomAdsScript::Instance->GridAdBtnFunction();
     } else if (SpawnBulletInEmptyGridCell(level, true)) {
@@ -294,7 +295,13 @@ void GameManager::UpdateSettingsUI() {
 
 // ---------------------------------------------------------------- inspection
 
+void InspectFields(BoosterPrefab& booster, Inspector& in) {
+    in.Property("prefab", [&booster] { return std::string(booster.prefab ? booster.prefab->name : ""); });
+    in.Field("probability", booster.probability);
+}
+
 void GameManager::Inspect(Inspector& in) {
+    in.Property("instance", [] { return instance; });
     in.Field("mainCamera", mainCamera);
     in.Field("bulletsGrid", bulletsGrid);
     in.Field("missionsManager", missionsManager);
@@ -304,6 +311,7 @@ void GameManager::Inspect(Inspector& in) {
     in.Field("gunUpgradeBtn", gunUpgradeBtn);
     in.Field("rateUsAfterLevels", rateUsAfterLevels);
     in.Field("boosterOffset", boosterOffset);
+    in.Field("boosterPrefabs", boosterPrefabs);
     in.Field("boosterPositions", boosterPositions);
     in.Field("skyboxes", skyboxes);
     in.Field("Girl", Girl);

@@ -28,6 +28,9 @@ struct BoosterPrefab {
     int32_t probability = 1;
 };
 
+// Its template by name ("prefab") and its weight ("probability").
+void InspectFields(BoosterPrefab& booster, Engine::Inspector& in);
+
 class GameManager : public Engine::MonoBehaviour {
 public:
     static inline Engine::Ref<GameManager> instance;
@@ -68,8 +71,9 @@ public:
 
     void ShootBulletsBtn();
     void SpawnBulletBtn();
+    // Both are true only when a bullet was made and placed on the board: what a purchase pays for.
     bool SpawnBulletInEmptyGridCell(int32_t level, bool playAnimation);
-    void SpawnBulletInCell(Engine::Vector2Int cell, int32_t lvl, bool playAnimation);
+    bool SpawnBulletInCell(Engine::Vector2Int cell, int32_t lvl, bool playAnimation);
     void SpawnGiftBulletInCell(Engine::Vector2Int cell);
     // nullptr (with an error line) when the level has no template.
     Bullet* GetNewBullet(int32_t lvl);

@@ -1,5 +1,7 @@
 #include "game/GlobalValues.h"
 
+#include <string>
+
 #include "game/SavedFlags.h"
 #include "platform/engine/Inspector.h"
 
@@ -31,7 +33,14 @@ void GlobalValues::Inspect(Engine::Inspector& in) {
     in.Property("IsRated", [] { return IsRated(); });
     in.Property("IsFirstSession", [] { return IsFirstSession(); });
     in.Property("CanShowAdsCondition", [] { return CanShowAdsCondition(); });
+    in.Property("FINISH_LINE_TAG", [] { return std::string(FINISH_LINE_TAG); });
+    in.Property("SPLASH_SCENE_INDEX", [] { return SPLASH_SCENE_INDEX; });
+    in.Property("GAMEPLAY_SCENE_INDEX", [] { return GAMEPLAY_SCENE_INDEX; });
+    in.Property("BULLET_BASE_AP", [] { return BULLET_BASE_AP; });
+    in.Property("BULLET_BASE_HP", [] { return BULLET_BASE_HP; });
     in.Property("MAX_BULLET_LEVEL", [] { return MAX_BULLET_LEVEL; });
+    in.Property("ADS_SHOW_AFTER_SESSIONS", [] { return ADS_SHOW_AFTER_SESSIONS; });
+    in.Property("FIRST_TIME_ADS_SHOW_AFTER_SESSIONS", [] { return FIRST_TIME_ADS_SHOW_AFTER_SESSIONS; });
 }
 
 }  // namespace Tesslin

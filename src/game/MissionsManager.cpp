@@ -1,6 +1,7 @@
 #include "game/MissionsManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "game/GameManager.h"
@@ -10,6 +11,7 @@
 #include "mediation/CustomAdsScript.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Inspector.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/ui/Image.h"
@@ -40,6 +42,24 @@ void ShowBulletPicture(const Ref<Image>& icon, int32_t level) {
     if (image && game) image->sprite = game->GetBulletRender(level);
 }
 
+// A saved number kept within lo … hi. Anything else was not written by the game (the preferences
+// file was edited or damaged): it reads as the nearest bound, which is saved so that the one error
+// line is the only report of it.
+int32_t SavedInRange(const char* key, int32_t fallback, int32_t lo, int32_t hi) {
+    const int32_t value = PlayerPrefs::GetInt(key, fallback);
+    if (value >= lo && value <= hi) return value;
+    const int32_t kept = std::clamp(value, lo, hi);
+    if (PlayerPrefs::HasKey(key)) {
+        const std::string range = hi == std::numeric_limits<int32_t>::max()
+                                      ? "below " + std::to_string(lo)
+                                      : "outside " + std::to_string(lo) + " to " + std::to_string(hi);
+        Debug::LogError("MissionsManager: saved value " + std::to_string(value) + " under \"" + key + "\" is " + range +
+                        "; it reads as " + std::to_string(kept));
+        PlayerPrefs::SetInt(key, kept);
+    }
+    return kept;
+}
+
 // Without the ad layer the remote values read as their coded defaults, and "GridAdBtn" is off.
 bool GridAdBtnOn() {
     CustomAdsScript* ads = CustomAdsScript::Instance.Get();
@@ -54,7 +74,9 @@ int32_t MissionsManager::GetSpawnPrice() const { return spawnBasePrice * SpawnBu
 
 int32_t MissionsManager::GetSpawnTarget() const { return spawnBaseValue * SpawnBulletLevel(); }
 
-int32_t MissionsManager::SpawnBulletLevel() { return PlayerPrefs::GetInt(kSpawnLevelKey, 1); }
+int32_t MissionsManager::SpawnBulletLevel() {
+    return SavedInRange(kSpawnLevelKey, 1, 1, GlobalValues::MAX_BULLET_LEVEL);
+}
 
 void MissionsManager::SetSpawnBulletLevel(int32_t value) {
     // Levels start at 1 as well as stopping at 40: a level of 0 would make bullets free and every
@@ -74,8 +96,8 @@ void MissionsManager::SetSpawnBulletCounter(int32_t value) {
 }
 
 Vector2Int MissionsManager::CollectMissionTarget() const {
-    return {PlayerPrefs::GetInt(kCollectLevelKey, firstCM_TargetLevel),
-            PlayerPrefs::GetInt(kCollectCountKey, firstCM_Target)};
+    return {SavedInRange(kCollectLevelKey, firstCM_TargetLevel, 1, GlobalValues::MAX_BULLET_LEVEL),
+            SavedInRange(kCollectCountKey, firstCM_Target, 1, std::numeric_limits<int32_t>::max())};
 }
 
 void MissionsManager::SetCollectMissionTarget(Vector2Int target) {
@@ -86,9 +108,9 @@ void MissionsManager::SetCollectMissionTarget(Vector2Int target) {
     PlayerPrefs::SetInt(kCollectCountKey, target.y);
 }
 
-int32_t MissionsManager::GetCollectRewradValue() const {
-    return baseRewardValue + rewardChangeValue * CollectMissionTarget().x;
-}
+int32_t MissionsManager::CollectReward(int32_t level) const { return baseRewardValue + rewardChangeValue * level; }
+
+int32_t MissionsManager::GetCollectRewradValue() const { return CollectReward(CollectMissionTarget().x); }
 
 // ---------------------------------------------------------------- level start
 
@@ -104,7 +126,7 @@ void MissionsManager::UpdateSpawnMissionsUI() {
     const int32_t price = GetSpawnPrice();
     if (GridAdBtnOn()) {
         if (CurrencyManager* coins = CurrencyManager::instance.Get()) {
-            const int id = coins->CurrencyID("Gold");
+            const int id = coins->CurrencyID(CurrencyManager::kGold);
             if (id >= 0 && coins->currencies[static_cast<std::size_t>(id)].Amount() < price) {
                 // The counter label keeps its last text: only the price gives way to the video label.
                 SetShown(videoText, true);
@@ -171,7 +193,7 @@ void MissionsManager::Collect_CM_Reward() {
     if (!grid || grid->CountBulletsOfLevel(target.x) < target.y) return;
 
     if (CurrencyManager* coins = CurrencyManager::instance.Get()) {
-        const int32_t reward = baseRewardValue + rewardChangeValue * target.x;
+        const int32_t reward = CollectReward(target.x);
         const int32_t k = collectionChangeValue > 0 ? (target.y - firstCM_Target) / collectionChangeValue : 0;
         Transform* icon = k >= 0 && static_cast<std::size_t>(k) < rewardIconPositions.size()
                               ? rewardIconPositions[static_cast<std::size_t>(k)].Get()

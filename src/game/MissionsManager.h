@@ -40,15 +40,21 @@ public:
 
     int32_t GetSpawnPrice() const;
     int32_t GetSpawnTarget() const;
-    // "SpawnBulletLevel", at most 40 on every write.
+    // "SpawnBulletLevel", 1 … 40 on every write. A saved value outside that range (a damaged
+    // preferences file) reads as the nearest level, is saved so and reported once.
     static int32_t SpawnBulletLevel();
     static void SetSpawnBulletLevel(int32_t value);
     // "SpawnBulletCounter"; reaching the spawn target raises the spawn level and starts again at 0.
     int32_t SpawnBulletCounter() const;
     void SetSpawnBulletCounter(int32_t value);
-    // ("CM_Level", "CM_Target"); a write below the spawn level is lifted to it.
+    // ("CM_Level", "CM_Target"); a write below the spawn level is lifted to it. A saved level
+    // outside 1 … 40 or a count below 1 (a damaged preferences file) reads as the nearest valid
+    // value, is saved so and reported once: a level of 0 or less would count empty cells, gifts or
+    // offers as the asked bullets, and a count of 0 or less would be met by any board.
     Engine::Vector2Int CollectMissionTarget() const;
     void SetCollectMissionTarget(Engine::Vector2Int target);
+    // The coins a met collect mission of bullets of `level` pays.
+    int32_t CollectReward(int32_t level) const;
     int32_t GetCollectRewradValue() const;
 
     void RefundBulletPrice(int32_t level);

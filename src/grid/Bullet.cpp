@@ -21,6 +21,8 @@ using namespace Engine;
 
 std::string Bullet::TemplatePath(int32_t level) { return "Bullets/Bullet (" + std::to_string(level) + ")"; }
 
+std::string Bullet::RenderPath(int32_t level) { return "Renders/Bullets/" + std::to_string(level); }
+
 void Bullet::Awake() {
     hp = level * GlobalValues::BULLET_BASE_HP;
     ap = level * GlobalValues::BULLET_BASE_AP;

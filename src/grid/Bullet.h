@@ -46,6 +46,8 @@ public:
 
     // Where the template of a level is registered: "Bullets/Bullet (7)".
     static std::string TemplatePath(int32_t level);
+    // Where the picture of a level is registered: "Renders/Bullets/7".
+    static std::string RenderPath(int32_t level);
 
     void Inspect(Engine::Inspector& in) override;
 

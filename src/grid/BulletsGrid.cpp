@@ -62,7 +62,7 @@ void BulletsGrid::InstantiateGrid() {
         object->transform()->localPosition = {p.x, p.y, 0.f};
         gridCells(x, y) = cell;
 
-        if (!offerMade && cell->CellValue() == 0) {
+        if (!offerMade && cell->CellValue() == BulletsGridCell::kEmpty) {
             cell->ConvertToRewardedVideoAd();
             rewardedGiftCell = {x, y};
             offerMade = true;
@@ -79,22 +79,23 @@ Vector2Int BulletsGrid::GetEmptyCell() const {
     const int32_t columns = gridCells.width();
     for (int32_t i = 0; i < columns * gridCells.height(); ++i) {
         const Vector2Int id{i % columns, i / columns};
-        if (BulletsGridCell* cell = CellAt(id); cell && cell->CellValue() == 0) return id;
+        if (BulletsGridCell* cell = CellAt(id); cell && cell->CellValue() == BulletsGridCell::kEmpty) return id;
     }
     return kNoCell;
 }
 
-void BulletsGrid::AssignBulletToCell(Vector2Int cell, Bullet* bullet) {
-    if (!bullet) return;
+bool BulletsGrid::AssignBulletToCell(Vector2Int cell, Bullet* bullet) {
+    if (!bullet) return false;
     BulletsGridCell* target = CellAt(cell);
     if (!target) {
         Debug::LogError("BulletsGrid: no cell " + CellText(cell) + " for a bullet");
-        return;
+        return false;
     }
     // Under the holder before the cell places it: the cell places its bullet relative to the bullet's
     // parent, the first time as well as when it snaps back after a drag.
     if (GameObject* holder = bulletsHolder.Get()) bullet->transform()->SetParent(holder->transform());
     target->SetBullet(bullet);
+    return true;
 }
 
 int32_t BulletsGrid::CountBulletsOfLevel(int32_t level) const {

@@ -41,7 +41,8 @@ public:
 
     void InstantiateGrid();
     Engine::Vector2Int GetEmptyCell() const;
-    void AssignBulletToCell(Engine::Vector2Int cell, Bullet* bullet);
+    // False (and nothing placed) without a bullet or a cell at that place.
+    bool AssignBulletToCell(Engine::Vector2Int cell, Bullet* bullet);
     int32_t CountBulletsOfLevel(int32_t level) const;
     bool ReadData();
     void AssignGiftsToEmptyCells();

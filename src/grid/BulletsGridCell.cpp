@@ -24,18 +24,20 @@ namespace Tesslin {
 
 using namespace Engine;
 
-namespace {
-constexpr int32_t kEmpty = 0;
-constexpr int32_t kGift = -1;
-constexpr int32_t kRewardedVideoGift = -2;
-}  // namespace
-
 std::string BulletsGridCell::KeyOf(Vector2Int id) {
     return "BulletGridCell :(" + std::to_string(id.x) + ", " + std::to_string(id.y) + ")";
 }
 
+const std::string& BulletsGridCell::Key() const {
+    if (key_.empty() || keyFor_ != ID) {
+        key_ = KeyOf(ID);
+        keyFor_ = ID;
+    }
+    return key_;
+}
+
 int32_t BulletsGridCell::CellValue() const {
-    const std::string key = KeyOf(ID);
+    const std::string& key = Key();
     const int32_t value = PlayerPrefs::GetInt(key, kEmpty);
     if (value < kRewardedVideoGift || value > GlobalValues::MAX_BULLET_LEVEL) {
         // Nothing the game writes; the preferences file was edited or damaged. The cell plays on as
@@ -48,7 +50,7 @@ int32_t BulletsGridCell::CellValue() const {
     return value;
 }
 
-void BulletsGridCell::SetCellValue(int32_t value) { PlayerPrefs::SetInt(KeyOf(ID), value); }
+void BulletsGridCell::SetCellValue(int32_t value) { PlayerPrefs::SetInt(Key(), value); }
 
 void BulletsGridCell::Start() {
     // The tutorial may have put its bullet here already.
@@ -230,7 +232,7 @@ void BulletsGridCell::Inspect(Inspector& in) {
     in.Property("ContainsBullet", [this] { return ContainsBullet(); });
     in.Property("ContainsGift", [this] { return ContainsGift(); });
     in.Property("ContainsRewardedVideoAd", [this] { return ContainsRewardedVideoAd(); });
-    in.Property("Key", [this] { return KeyOf(ID); });
+    in.Property("Key", [this] { return Key(); });
     in.Operation("ResetBulletPosition", [this] { ResetBulletPosition(); });
     in.Operation("ToggleSelectedParticles", [this](int state) { ToggleSelectedParticles(state != 0); });
     in.Operation("EnableDragHandler", [this] { EnableDragHandler(); });

@@ -24,6 +24,9 @@ class BulletsGridCellDragHandler;
 
 class BulletsGridCell : public Engine::MonoBehaviour {
 public:
+    // What a cell's saved value holds when it is not a bullet level (1 … 40).
+    enum Content : int32_t { kEmpty = 0, kGift = -1, kRewardedVideoGift = -2 };
+
     // Editor references of the cell template.
     Engine::Ref<Bullet> bullet;
     Engine::Ref<Engine::GameObject> m_gift;
@@ -42,14 +45,17 @@ public:
 
     // "BulletGridCell :(x, y)"
     static std::string KeyOf(Engine::Vector2Int id);
-    // The saved content: a level 1 … 40, 0 empty, −1 gift, −2 rewarded-video gift. A saved value
-    // outside that range (a damaged preferences file) reads as empty, is saved as 0 and reported once.
+    // The key of this cell's saved value, made once for its ID: the board reads every cell several
+    // times per drag, and a new text each time would cost an allocation per read.
+    const std::string& Key() const;
+    // The saved content: a level 1 … 40 or a Content. A saved value outside that range (a damaged
+    // preferences file) reads as empty, is saved as kEmpty and reported once.
     int32_t CellValue() const;
     void SetCellValue(int32_t value);
 
     bool ContainsBullet() const { return static_cast<bool>(bullet); }
-    bool ContainsGift() const { return CellValue() == -1; }
-    bool ContainsRewardedVideoAd() const { return CellValue() == -2; }
+    bool ContainsGift() const { return CellValue() == kGift; }
+    bool ContainsRewardedVideoAd() const { return CellValue() == kRewardedVideoGift; }
 
     // The `Bullet` property: stores the reference, places the bullet and saves its level (or 0).
     void SetBullet(Bullet* value);
@@ -83,6 +89,9 @@ private:
     void SetLevelText(int32_t level);
     // The grid the cell belongs to: the one above it, else the game's.
     BulletsGrid* OwnerGrid() const;
+
+    mutable std::string key_;
+    mutable Engine::Vector2Int keyFor_{-1, -1};  // the ID key_ was made for; ID is an editor field
 };
 
 }  // namespace Tesslin

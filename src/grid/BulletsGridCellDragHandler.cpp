@@ -38,10 +38,10 @@ void BulletsGridCellDragHandler::OnPointerClick(PointerEventData&) {
     BulletsGridCell* cell = m_cell.Get();
     if (!cell) return;
     switch (cell->CellValue()) {
-        case -1:
+        case BulletsGridCell::kGift:
             cell->OpenGift();
             break;
-        case -2:
+        case BulletsGridCell::kRewardedVideoGift:
             cell->OnClickRewardedVideo();
             break;
         default:

@@ -79,6 +79,9 @@ int32_t BulletsPool::QueuedCount(int32_t level) const {
 }
 
 void BulletsPool::Inspect(Inspector& in) {
+    in.Property("Instance", [] { return Instance; });
+    // `pools[7]` is the queue of level 7, `pools[7].length` its bullets, `pools.length` the queues.
+    in.Field("pools", pools);
     in.Field("defaultSize", defaultSize);
     in.Property("poolCount", [this] { return static_cast<int32_t>(pools.size()); });
     // One count per queue: "queued7" is the number of level 7 bullets ready.

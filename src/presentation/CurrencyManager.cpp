@@ -17,8 +17,6 @@ using namespace Engine;
 
 namespace {
 
-constexpr const char* kGold = "Gold";
-
 // Coins are 32-bit in the preferences; a sum past the range would be undefined behaviour here, so
 // it stops at the bound instead.
 int32_t ClampToInt32(int64_t value) {
@@ -244,7 +242,7 @@ Routine CurrencyManager::TextAnimation(int32_t change, int32_t initial, Ref<Text
         value += step;
         label->text = std::to_string(value);
     }
-    if (running && runningGoldCounts_ == 1 && text) text->text = std::to_string(GetCurrencyAmount("Gold"));
+    if (running && runningGoldCounts_ == 1 && text) text->text = std::to_string(GetCurrencyAmount(kGold));
 }
 
 void CurrencyManager::AddToBuffer(int32_t valueToAdd, int32_t initialValue, Text* text) {

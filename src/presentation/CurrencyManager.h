@@ -34,6 +34,9 @@ void InspectFields(Currency& currency, Engine::Inspector& in);
 
 class CurrencyManager : public Engine::MonoBehaviour {
 public:
+    // The player's coins: the name of their currency record, which is also their preferences key.
+    static constexpr const char* kGold = "Gold";
+
     static inline Engine::Ref<CurrencyManager> instance;
 
     std::optional<Engine::Rng> random;

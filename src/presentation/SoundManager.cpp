@@ -132,6 +132,21 @@ void SoundManager::Vibrate() {
 }
 
 void SoundManager::Inspect(Inspector& in) {
+    in.Property("instance", [] { return instance; });
+    in.Field("bg", bg);
+    in.Field("gold", gold);
+    in.Field("cash", cash);
+    in.Field("click", click);
+    in.Field("load", load);
+    in.Field("shoot", shoot);
+    in.Field("merge", merge);
+    in.Field("discard", discard);
+    in.Field("brick", brick);
+    in.Field("pick", pick);
+    in.Field("open", open);
+    in.Field("panel", panel);
+    in.Field("booster", booster);
+    in.Field("levelComplete", levelComplete);
     in.Field("ui", ui);
     in.Field("bgm", bgm);
     in.Field("gifts", gifts);

@@ -145,7 +145,7 @@ void BuildGameplayScene() {
         Hidden(MakeImage("Coin", coins->transform(), {0.f, 0.f}, {60.f, 60.f}, "coin", false)->gameObject());
     Currency gold;
     gold.id = 0;
-    gold.name = "Gold";
+    gold.name = CurrencyManager::kGold;
     gold.intialAmount = kInitialGold;
     gold.animation = coins;
     currency->currencies.push_back(gold);

@@ -165,7 +165,7 @@ void RegisterBulletTemplates() {
         Resources::Register<Template>(Bullet::TemplatePath(level),
                                       Template{"Bullet (" + std::to_string(level) + ")",
                                                [level](Transform* parent) { return BuildBullet(level, parent); }});
-        Resources::Register<std::string>("Renders/Bullets/" + std::to_string(level), "bullet_" + std::to_string(level));
+        Resources::Register<std::string>(Bullet::RenderPath(level), "bullet_" + std::to_string(level));
     }
     Resources::Register<Template>(kCellTemplatePath, CellTemplate());
 }

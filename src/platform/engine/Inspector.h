@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -70,7 +71,7 @@ struct Prop {
     std::function<bool(std::string_view)> setText;                  // Text; Enum by name
     std::function<Object*()> getObject;                             // Object
     std::function<std::size_t()> size;                              // List, Grid (element count)
-    std::function<std::optional<Prop>(std::size_t)> element;        // List
+    std::function<std::optional<Prop>(std::size_t)> element;        // List (a map: by key)
     std::function<std::pair<int, int>()> dims;                      // Grid
     std::function<std::optional<Prop>(int, int)> cell;              // Grid
     std::function<std::optional<Prop>(std::string_view)> part;      // Vector: "x", "y", "z"; Record: by name
@@ -226,6 +227,16 @@ template <typename T>
 struct IsVector : std::false_type {};
 template <typename T, typename A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
+template <typename T, typename A>
+struct IsVector<std::deque<T, A>> : std::true_type {};
+template <typename T>
+struct IsIntKeyedMap : std::false_type {};
+template <typename K, typename V, typename C, typename A>
+struct IsIntKeyedMap<std::map<K, V, C, A>> : std::bool_constant<std::is_integral_v<K>> {};
+template <typename T>
+struct IsSharedRecord : std::false_type {};
+template <typename T>
+struct IsSharedRecord<std::shared_ptr<T>> : std::bool_constant<InspectableRecord<T>> {};
 template <typename T>
 struct IsStdArray : std::false_type {};
 template <typename T, std::size_t N>
@@ -347,6 +358,26 @@ Prop MakeProp(T& value) {
         p.getObject = [&value]() -> Object* { return value; };
     } else if constexpr (IsVector<T>::value || IsStdArray<T>::value) {
         p = MakeListProp(value);
+    } else if constexpr (IsIntKeyedMap<T>::value) {
+        // Indexed by key (`pools[7]` is the entry of key 7); `length` counts the entries.
+        p.kind = PropKind::List;
+        p.writable = false;
+        p.size = [&value] { return value.size(); };
+        p.element = [&value](std::size_t key) -> std::optional<Prop> {
+            auto it = value.find(static_cast<typename T::key_type>(key));
+            if (it == value.end()) return std::nullopt;
+            return MakeProp(it->second);
+        };
+    } else if constexpr (IsSharedRecord<T>::value) {
+        // A shared record (an audio clip) shows the parts of what it points to; an empty one has none.
+        p.kind = PropKind::Record;
+        p.writable = false;
+        p.part = [&value](std::string_view name) -> std::optional<Prop> {
+            if (!value) return std::nullopt;
+            FindInspector find(name, /*fields=*/true, /*operations=*/false);
+            InspectFields(*value, find);
+            return std::move(find.field);
+        };
     } else if constexpr (IsArray2D<T>::value) {
         p.kind = PropKind::Grid;
         p.size = [&value] { return value.size(); };

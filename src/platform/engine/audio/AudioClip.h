@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/Inspector.h"
+
 namespace Engine {
 
 struct AudioClip {
@@ -15,5 +17,11 @@ struct AudioClip {
         return std::make_shared<const AudioClip>(AudioClip{std::move(name), length});
     }
 };
+
+// A clip field reads as its name and length (`SoundManager.gold.length`).
+inline void InspectFields(const AudioClip& clip, Inspector& in) {
+    in.Property("name", [&clip] { return clip.name; });
+    in.Property("length", [&clip] { return clip.length; });
+}
 
 }  // namespace Engine
