@@ -1,6 +1,6 @@
 #include "game/GameManager.h"
 
-#include <cstdio>
+#include <fmt/format.h>
 
 #include "game/GlobalValues.h"
 #include "game/MissionsManager.h"
@@ -50,11 +50,7 @@ void GameManager::Awake() {
     Application::SetTargetFrameRate(9999);
     // Every gun is still to be unlocked until the guns of the run keep their own list.
     Feedback::SetShown(gunUpgradeBtn, true);
-    if (LevelNumberText) {
-        char label[32];
-        std::snprintf(label, sizeof label, "LEVEL:%02d", LevelNumber());
-        LevelNumberText->text = label;
-    }
+    if (LevelNumberText) LevelNumberText->text = fmt::format("LEVEL:{:02d}", LevelNumber());
     if (!instance) instance = this;
 }
 
