@@ -16,16 +16,26 @@ namespace Tesslin {
 using namespace Engine;
 
 namespace {
+
+// Early levels get a smaller board: below each band's first level after it the board has the band's
+// rows; from the last band's end on (level 12) it has its configured rows.
+struct RowBand {
+    int32_t untilLevel;  // the first level past the band
+    int32_t rows;
+};
+constexpr RowBand kRowBands[] = {{6, 3}, {12, 4}};
+
 std::string CellText(Vector2Int cell) { return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")"; }
+
 }  // namespace
 
 void BulletsGrid::Awake() {
-    // Early levels get a smaller board; from level 12 on the board has its configured rows.
     const int32_t levelNumber = GameManager::LevelNumber();
-    if (levelNumber < 6)
-        gridSize.y = 3;
-    else if (levelNumber < 12)
-        gridSize.y = 4;
+    for (const RowBand& band : kRowBands)
+        if (levelNumber < band.untilLevel) {
+            gridSize.y = band.rows;
+            break;
+        }
     InstantiateGrid();
 }
 

@@ -1,7 +1,9 @@
 // The gameplay scene (index 1) with its editor values: the board and its camera, the bullets and the
 // pool, the bin, the spawn and shoot buttons, the coin counter, the missions' displays, the tutorial's
 // hints, the panels of the merge phase and the sound manager. Every value a designer would tune is
-// in the block of constants at the top.
+// in the blocks of constants at the top: the editor values, then the layout, where a position that
+// follows from another (a label on its button, a hint above it, the reward icons along the bar) is
+// worked out from it rather than written again.
 
 #include <string>
 #include <vector>
@@ -62,7 +64,113 @@ const ClipSetting kClips[] = {
     {&SoundManager::booster, "booster", 0.6f}, {&SoundManager::levelComplete, "levelComplete", 2.4f},
 };
 
+// ---- layout ----
+// Interface positions are anchored positions in reference pixels from the middle of the screen
+// (x to the right, y up); sizes are in the same pixels. A Box is one element's place.
+struct Box {
+    Vector2 at, size;
+};
+
+namespace Layout {
+
+// The main camera looks down the track from behind and above the carrier.
+constexpr Vector3 kMainCamera{0.f, 6.f, -7.f};
+constexpr Vector3 kMainCameraAngles{30.f, 0.f, 0.f};
+// The end of the track, where one of the two end models stands.
+constexpr Vector3 kTrackEnd{0.f, 0.f, 130.f};
+
+// The top row: the settings button on the left, the level in the middle, the coins on the right;
+// the gun upgrade button under the settings button.
+constexpr float kTopRowY = 860.f;
+constexpr Box kLevelNumber{{0.f, kTopRowY}, {400.f, 90.f}};
+constexpr Box kGoldIcon{{330.f, kTopRowY}, {80.f, 80.f}};
+constexpr Box kGoldCount{{440.f, kTopRowY}, {160.f, 80.f}};
+constexpr Box kSettingsButton{{-450.f, kTopRowY}, {110.f, 110.f}};
+constexpr Box kGunUpgradeButton{{kSettingsButton.at.x, kTopRowY - 140.f}, kSettingsButton.size};
+// The coin pictures of a burst start at the middle of the screen.
+constexpr Box kGoldCoins{{0.f, 0.f}, {10.f, 10.f}};
+constexpr Vector2 kCoinSize{60.f, 60.f};
+
+// The collect mission under the top row: the asked bullet, then the bar with one reward icon above
+// it at each asked count's share of the bar's length.
+constexpr Box kCollectMission{{0.f, 700.f}, {700.f, 120.f}};
+constexpr Box kCollectBulletIcon{{-300.f, 0.f}, {100.f, 100.f}};
+constexpr Box kCollectFillBar{{40.f, 0.f}, {500.f, 40.f}};
+constexpr float kRewardIconLift = 50.f;
+constexpr Vector2 kRewardIconSize{60.f, 60.f};
+
+// The two buttons of the merge phase at the bottom, spawn on the left and shoot on the right, and
+// the bin between them above their row.
+constexpr float kButtonRowY = -830.f;
+constexpr Vector2 kMergeButtonSize{420.f, 200.f};
+constexpr Box kSpawnButton{{-270.f, kButtonRowY}, kMergeButtonSize};
+constexpr Box kShootButton{{-kSpawnButton.at.x, kButtonRowY}, kMergeButtonSize};
+constexpr Vector2 kBinAnchor{0.5f, 0.5f};  // the middle of the screen, like the rest
+constexpr Vector2 kBinPosition{0.f, -620.f};
+// On the spawn button: the bullet it buys on the left, the price (or, in its place, the video
+// label) and the purchase counter on the right.
+constexpr Box kSpawnBulletIcon{{-130.f, 10.f}, {110.f, 110.f}};
+constexpr Box kSpawnPrice{{60.f, 30.f}, {220.f, 70.f}};
+constexpr Box kSpawnCounter{{kSpawnPrice.at.x, -50.f}, {kSpawnPrice.size.x, 60.f}};
+constexpr Box kShootLabel{{0.f, 0.f}, {400.f, 100.f}};
+
+// The tutorial's hands: one over the board's middle, one above each button.
+constexpr Vector2 kHintSize{160.f, 160.f};
+constexpr Box kMergeHint{{0.f, 0.f}, kHintSize};
+constexpr Box kMergeHintText{{0.f, 520.f}, {900.f, 90.f}};
+constexpr float kHintAboveButton = 180.f;
+constexpr Box kSpawnHint{{kSpawnButton.at.x, kButtonRowY + kHintAboveButton}, kHintSize};
+constexpr Box kShootHint{{kShootButton.at.x, kButtonRowY + kHintAboveButton}, kHintSize};
+
+// The settings panel: each switch's "off" button lies over its "on" button, and only one of the two
+// is shown at a time.
+constexpr Box kSoundsSwitch{{-200.f, 150.f}, {300.f, 140.f}};
+constexpr Box kHapticsSwitch{{-kSoundsSwitch.at.x, kSoundsSwitch.at.y}, kSoundsSwitch.size};
+constexpr Box kCloseSettings{{0.f, -150.f}, {300.f, 120.f}};
+// The rate-us panel.
+constexpr Box kRateUsTitle{{0.f, 200.f}, {800.f, 100.f}};
+constexpr Box kCloseRateUs{{0.f, -200.f}, {300.f, 120.f}};
+// The bullet unlock panel: the unlocked bullet on the left, the reward on the right, each with its
+// level under it.
+constexpr Vector2 kUnlockPictureSize{220.f, 220.f};
+constexpr Box kBulletToUnlock{{-200.f, 200.f}, kUnlockPictureSize};
+constexpr Box kBulletReward{{-kBulletToUnlock.at.x, kBulletToUnlock.at.y}, kUnlockPictureSize};
+constexpr Vector2 kUnlockLevelSize{300.f, 80.f};
+constexpr Box kUnlockBulletLevel{{kBulletToUnlock.at.x, 40.f}, kUnlockLevelSize};
+constexpr Box kRewardBulletLevel{{kBulletReward.at.x, 40.f}, kUnlockLevelSize};
+constexpr Box kUnlockClaim{{0.f, -150.f}, {420.f, 140.f}};
+constexpr Box kNoThanksUnlock{{0.f, -320.f}, {300.f, 100.f}};
+// The level complete panel: the multiplier bar, the reward under it and the claim button.
+constexpr Box kMultiplierBar{{0.f, 100.f}, {2.f * kBarHalfWidth, 60.f}};
+constexpr Box kNeedle{{-kBarHalfWidth, 0.f}, {12.f, 90.f}};
+constexpr Box kRewardText{{0.f, -40.f}, {500.f, 90.f}};
+constexpr Box kMultiplyReward{{0.f, -200.f}, {420.f, 140.f}};
+
+}  // namespace Layout
+
+// Font sizes of the labels.
+constexpr int kTitleFont = 64, kHeadingFont = 60, kCounterFont = 52, kPriceFont = 56, kSmallFont = 40, kLevelFont = 48;
+
 // ---- pieces ----
+
+RectTransform* Rect(const std::string& name, Transform* parent, const Box& box) {
+    return MakeRect(name, parent, box.at, box.size);
+}
+Image* Picture(const std::string& name, Transform* parent, const Box& box, const std::string& sprite = {}) {
+    return MakeImage(name, parent, box.at, box.size, sprite, /*raycastTarget=*/false);
+}
+Text* Label(const std::string& name, Transform* parent, const Box& box, const std::string& text, int fontSize) {
+    return MakeText(name, parent, box.at, box.size, text, fontSize);
+}
+Button* ButtonAt(const std::string& name, Transform* parent, const Box& box, Component* target,
+                 const std::string& operation, const std::string& sprite = {}) {
+    return MakeButton(name, parent, box.at, box.size, target, operation, std::nullopt, sprite);
+}
+
+GameObject* Hidden(GameObject* object) {
+    object->SetActive(false);
+    return object;
+}
 
 void BuildSoundManager() {
     GameObject* root = GameObject::Create("SoundManager");
@@ -83,11 +191,6 @@ void BuildSoundManager() {
     sounds->gameplay = source("Gameplay", false);
 }
 
-GameObject* Hidden(GameObject* object) {
-    object->SetActive(false);
-    return object;
-}
-
 // The bar's clip: the needle goes right, then back, and tells the multiplier each zone it enters.
 AnimationClip MultiplierClip() {
     AnimationClip clip("RewardMultiplier", kSweep, /*loop=*/true);
@@ -105,73 +208,95 @@ AnimationClip MultiplierClip() {
     return clip;
 }
 
-GameObject* BuildPanel(const std::string& name, Transform* canvas) {
+GameObject* BuildPanel(const std::string& name, Canvas* canvas) {
     // A panel covers the screen so that nothing under it takes a tap.
-    Image* dim = MakeImage(name, canvas, {0.f, 0.f}, {1080.f, 1920.f}, "panel_dim");
+    Image* dim = MakeImage(name, canvas->transform(), {0.f, 0.f}, canvas->referenceResolution, "panel_dim");
     dim->color = Color{0.f, 0.f, 0.f, 0.6f};
     return Hidden(dim->gameObject());
 }
 
-}  // namespace
+struct Managers {
+    GameManager* game;
+    MissionsManager* missions;
+    TutorialScript* tutorial;
+    CurrencyManager* currency;
+};
 
-void BuildGameplayScene() {
-    // Cameras: the main camera follows the carrier, the board has its own.
+Transform* BuildMainCamera() {
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->tag = "MainCamera";
-    cameraObject->transform()->localPosition = {0.f, 6.f, -7.f};
-    cameraObject->transform()->SetLocalEulerAngles({30.f, 0.f, 0.f});
+    cameraObject->transform()->localPosition = Layout::kMainCamera;
+    cameraObject->transform()->SetLocalEulerAngles(Layout::kMainCameraAngles);
     cameraObject->AddComponent<Camera>();
+    return cameraObject->transform();
+}
 
-    BuildSoundManager();
+Managers BuildManagers() {
+    Managers m{};
+    m.game = GameObject::Create("GameManager")->AddComponent<GameManager>();
+    m.missions = GameObject::Create("MissionsManager")->AddComponent<MissionsManager>();
+    m.tutorial = GameObject::Create("TutorialScript")->AddComponent<TutorialScript>();
+    m.currency = GameObject::Create("CurrencyManager")->AddComponent<CurrencyManager>();
+    return m;
+}
 
-    GameObject* managers = GameObject::Create("GameManager");
-    auto* game = managers->AddComponent<GameManager>();
-    auto* missions = GameObject::Create("MissionsManager")->AddComponent<MissionsManager>();
-    auto* tutorial = GameObject::Create("TutorialScript")->AddComponent<TutorialScript>();
-    auto* currency = GameObject::Create("CurrencyManager")->AddComponent<CurrencyManager>();
-    BuildBulletsPool();
+struct TopRow {
+    Button* settings;
+    GameObject* gunUpgrade;
+};
 
-    // The board, its camera and its bullets.
-    BulletsGrid* grid = BuildBoard().grid;
+// The level, the coin counter with its burst pictures, and the settings and gun upgrade buttons.
+TopRow BuildTopRow(Transform* ui, const Managers& m) {
+    m.game->LevelNumberText = Label("LevelNumber", ui, Layout::kLevelNumber, "LEVEL:01", kTitleFont);
 
-    // The interface of the merge phase.
-    Transform* ui = MakeOverlayCanvas("Canvas", 0)->transform();
-    game->LevelNumberText = MakeText("LevelNumber", ui, {0.f, 860.f}, {400.f, 90.f}, "LEVEL:01", 64);
-
-    Image* goldIcon = MakeImage("GoldIcon", ui, {330.f, 860.f}, {80.f, 80.f}, "coin", false);
-    Text* goldText = MakeText("GoldCount", ui, {440.f, 860.f}, {160.f, 80.f}, "0", 52);
-    GameObject* coins = MakeRect("GoldCoins", ui, {0.f, 0.f}, {10.f, 10.f})->gameObject();
+    Image* goldIcon = Picture("GoldIcon", ui, Layout::kGoldIcon, "coin");
+    Text* goldText = Label("GoldCount", ui, Layout::kGoldCount, "0", kCounterFont);
+    GameObject* coins = Rect("GoldCoins", ui, Layout::kGoldCoins)->gameObject();
     for (int i = 0; i < kCoinsInBurst; ++i)
-        Hidden(MakeImage("Coin", coins->transform(), {0.f, 0.f}, {60.f, 60.f}, "coin", false)->gameObject());
+        Hidden(Picture("Coin", coins->transform(), {{0.f, 0.f}, Layout::kCoinSize}, "coin")->gameObject());
     Currency gold;
     gold.id = 0;
     gold.name = CurrencyManager::kGold;
     gold.intialAmount = kInitialGold;
     gold.animation = coins;
-    currency->currencies.push_back(gold);
-    currency->burstRadius = kBurstRadius;
-    currency->goldIcon = goldIcon->transform();
-    currency->goldCountText = goldText;
+    m.currency->currencies.push_back(gold);
+    m.currency->burstRadius = kBurstRadius;
+    m.currency->goldIcon = goldIcon->transform();
+    m.currency->goldCountText = goldText;
 
-    Button* settingsButton =
-        MakeButton("SettingsBtn", ui, {-450.f, 860.f}, {110.f, 110.f}, game, "OpenSettingsBtn", std::nullopt, "gear");
-    GameObject* gunUpgrade =
-        MakeImage("GunUpgradeBtn", ui, {-450.f, 720.f}, {110.f, 110.f}, "gun_upgrade")->gameObject();
-    game->gunUpgradeBtn = gunUpgrade;
+    TopRow row{};
+    row.settings = ButtonAt("SettingsBtn", ui, Layout::kSettingsButton, m.game, "OpenSettingsBtn", "gear");
+    row.gunUpgrade =
+        MakeImage("GunUpgradeBtn", ui, Layout::kGunUpgradeButton.at, Layout::kGunUpgradeButton.size, "gun_upgrade")
+            ->gameObject();
+    m.game->gunUpgradeBtn = row.gunUpgrade;
+    return row;
+}
 
-    // The collect mission: the asked bullet, the bar and one reward icon per asked count (1, 3, 5).
-    RectTransform* collect = MakeRect("CollectMission", ui, {0.f, 700.f}, {700.f, 120.f});
-    missions->collectBulletIcon =
-        MakeImage("CollectBulletIcon", collect->transform(), {-300.f, 0.f}, {100.f, 100.f}, {}, false);
-    Image* bar = MakeImage("CollectFillBar", collect->transform(), {40.f, 0.f}, {500.f, 40.f}, "bar_fill", false);
+struct CollectDisplay {
+    RectTransform* root;
+    Animation* tutorialFillBar;
+};
+
+// The collect mission: the asked bullet, the bar and one reward icon per asked count (1, 3, 5 with
+// the mission's values), and the tutorial's clip that fills the bar and pays the first mission.
+CollectDisplay BuildCollectMission(Transform* ui, MissionsManager* missions) {
+    RectTransform* collect = Rect("CollectMission", ui, Layout::kCollectMission);
+    missions->collectBulletIcon = Picture("CollectBulletIcon", collect->transform(), Layout::kCollectBulletIcon);
+    Image* bar = Picture("CollectFillBar", collect->transform(), Layout::kCollectFillBar, "bar_fill");
     bar->type = ImageType::Filled;
     bar->SetFillAmount(0.f);
     missions->collectMissionFillBar = bar;
-    for (int count : {1, 3, 5}) {
-        float x = 40.f - 250.f + 500.f * static_cast<float>(count) / 5.f;
-        missions->rewardIconPositions.push_back(MakeImage("RewardIcon" + std::to_string(count), collect->transform(),
-                                                          {x, 50.f}, {60.f, 60.f}, "gift", false)
-                                                    ->transform());
+    const Box& barBox = Layout::kCollectFillBar;
+    const float barStart = barBox.at.x - barBox.size.x / 2.f;
+    for (int32_t count = missions->firstCM_Target; count <= missions->maxCollectionValue;
+         count += missions->collectionChangeValue) {
+        const float along =
+            barBox.size.x * static_cast<float>(count) / static_cast<float>(missions->maxCollectionValue);
+        const Box icon{{barStart + along, Layout::kRewardIconLift}, Layout::kRewardIconSize};
+        missions->rewardIconPositions.push_back(
+            Picture("RewardIcon" + std::to_string(count), collect->transform(), icon, "gift")->transform());
+        if (missions->collectionChangeValue <= 0) break;
     }
     // The tutorial's fill-bar clip ends by showing the object whose trigger pays the first mission.
     GameObject* trigger = Hidden(GameObject::Create("TutorialEventTrigger", collect->transform()));
@@ -184,98 +309,135 @@ void BuildGameplayScene() {
                      {kTutorialFillBarLength, {1.f, 1.f, 1.f}}});
     fillBar.AnimateActive("TutorialEventTrigger", {{0.f, false}, {kTutorialFillBarLength, true}});
     fillBarAnimation->AddClip(std::move(fillBar));
+    return {collect, fillBarAnimation};
+}
 
-    // The two buttons of the merge phase, with the spawn mission's labels on the spawn button.
-    Button* spawn = MakeButton("SpawnBulletBtn", ui, {-270.f, -830.f}, {420.f, 200.f}, game, "SpawnBulletBtn",
-                               std::nullopt, "button_spawn");
-    missions->spawnBulletIcon =
-        MakeImage("SpawnBulletIcon", spawn->transform(), {-130.f, 10.f}, {110.f, 110.f}, {}, false);
-    missions->spawnPrice = MakeText("SpawnPrice", spawn->transform(), {60.f, 30.f}, {220.f, 70.f}, "100", 56);
-    missions->spawnCounter = MakeText("SpawnCounter", spawn->transform(), {60.f, -50.f}, {220.f, 60.f}, "0/50", 40);
-    missions->videoText =
-        Hidden(MakeText("VideoText", spawn->transform(), {60.f, 30.f}, {220.f, 70.f}, "FREE", 56)->gameObject());
-    Button* shoot = MakeButton("ShootBulletsBtn", ui, {270.f, -830.f}, {420.f, 200.f}, game, "ShootBulletsBtn",
-                               std::nullopt, "button_shoot");
-    MakeText("ShootLabel", shoot->transform(), {0.f, 0.f}, {400.f, 100.f}, "SHOOT", 64);
+struct MergeButtons {
+    Button* spawn;
+    Button* shoot;
+    GameObject* bin;
+};
 
-    // The bin between them.
-    GameObject* bin = BuildBulletsBin(ui, missions);
-    if (auto* rect = bin->GetComponent<RectTransform>()) {
-        rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
-        rect->anchoredPosition = {0.f, -620.f};
-    }
-    game->bulletsBinAnimation = bin->GetComponent<Animation>();
+// The two buttons of the merge phase, with the spawn mission's labels on the spawn button, and the
+// bin between them.
+MergeButtons BuildMergeButtons(Transform* ui, const Managers& m) {
+    MergeButtons b{};
+    b.spawn = ButtonAt("SpawnBulletBtn", ui, Layout::kSpawnButton, m.game, "SpawnBulletBtn", "button_spawn");
+    Transform* onSpawn = b.spawn->transform();
+    m.missions->spawnBulletIcon = Picture("SpawnBulletIcon", onSpawn, Layout::kSpawnBulletIcon);
+    m.missions->spawnPrice = Label("SpawnPrice", onSpawn, Layout::kSpawnPrice, "100", kPriceFont);
+    m.missions->spawnCounter = Label("SpawnCounter", onSpawn, Layout::kSpawnCounter, "0/50", kSmallFont);
+    m.missions->videoText = Hidden(Label("VideoText", onSpawn, Layout::kSpawnPrice, "FREE", kPriceFont)->gameObject());
+    b.shoot = ButtonAt("ShootBulletsBtn", ui, Layout::kShootButton, m.game, "ShootBulletsBtn", "button_shoot");
+    Label("ShootLabel", b.shoot->transform(), Layout::kShootLabel, "SHOOT", kTitleFont);
 
-    // The tutorial's hints.
-    auto hint = [&](const std::string& name, Vector2 at) {
-        return Hidden(MakeImage(name, ui, at, {160.f, 160.f}, "hint_hand", false)->gameObject());
+    b.bin = BuildBulletsBin(ui, m.missions, Layout::kBinAnchor, Layout::kBinPosition);
+    m.game->bulletsBinAnimation = b.bin->GetComponent<Animation>();
+    return b;
+}
+
+void BuildTutorialHints(Transform* ui, const Managers& m, const TopRow& top, const CollectDisplay& collect,
+                        BulletsGrid* grid) {
+    auto hint = [&](const std::string& name, const Box& box) {
+        return Hidden(Picture(name, ui, box, "hint_hand")->gameObject());
     };
+    TutorialScript* tutorial = m.tutorial;
     tutorial->mergeHints = {
-        hint("MergeHint", {0.f, 0.f}),
-        Hidden(MakeText("MergeHintText", ui, {0.f, 520.f}, {900.f, 90.f}, "Merge two bullets!", 56)->gameObject())};
-    tutorial->SpawnHint = hint("SpawnHint", {-270.f, -650.f});
-    tutorial->shootHints = {hint("ShootHint", {270.f, -650.f})};
-    tutorial->hideInTutorial = {settingsButton->gameObject(), gunUpgrade};
-    tutorial->tutorialFillBarAnimation = fillBarAnimation;
+        hint("MergeHint", Layout::kMergeHint),
+        Hidden(Label("MergeHintText", ui, Layout::kMergeHintText, "Merge two bullets!", kPriceFont)->gameObject())};
+    tutorial->SpawnHint = hint("SpawnHint", Layout::kSpawnHint);
+    tutorial->shootHints = {hint("ShootHint", Layout::kShootHint)};
+    tutorial->hideInTutorial = {top.settings->gameObject(), top.gunUpgrade};
+    tutorial->tutorialFillBarAnimation = collect.tutorialFillBar;
     tutorial->bulletsGrid = grid;
+}
 
-    // Panels of the merge phase, above everything else.
-    Transform* panels = MakeOverlayCanvas("PanelsCanvas", 10)->transform();
+void BuildSettingsPanel(Canvas* panels, GameManager* game) {
     GameObject* settings = BuildPanel("SettingsPanel", panels);
-    MakeButton("SoundsOnBtn", settings->transform(), {-200.f, 150.f}, {300.f, 140.f}, game, "OnClickSoundOnBtn");
-    game->soundsOffBtn =
-        MakeButton("SoundsOffBtn", settings->transform(), {-200.f, 150.f}, {300.f, 140.f}, game, "OnClickSoundOffBtn")
-            ->gameObject();
-    MakeButton("HapticsOnBtn", settings->transform(), {200.f, 150.f}, {300.f, 140.f}, game, "OnClickHapticsOnBtn");
+    Transform* on = settings->transform();
+    ButtonAt("SoundsOnBtn", on, Layout::kSoundsSwitch, game, "OnClickSoundOnBtn");
+    game->soundsOffBtn = ButtonAt("SoundsOffBtn", on, Layout::kSoundsSwitch, game, "OnClickSoundOffBtn")->gameObject();
+    ButtonAt("HapticsOnBtn", on, Layout::kHapticsSwitch, game, "OnClickHapticsOnBtn");
     game->hapticsOffBtn =
-        MakeButton("HapticsOffBtn", settings->transform(), {200.f, 150.f}, {300.f, 140.f}, game, "OnClickHapticsOffBtn")
-            ->gameObject();
-    MakeButton("CloseSettingsBtn", settings->transform(), {0.f, -150.f}, {300.f, 120.f}, game, "CloseSettingsBtn");
+        ButtonAt("HapticsOffBtn", on, Layout::kHapticsSwitch, game, "OnClickHapticsOffBtn")->gameObject();
+    ButtonAt("CloseSettingsBtn", on, Layout::kCloseSettings, game, "CloseSettingsBtn");
     game->settingsPanel = settings;
+}
 
+void BuildRateUsPanel(Canvas* panels, GameManager* game) {
     GameObject* rateUs = BuildPanel("RateUsPanel", panels);
-    MakeText("RateUsTitle", rateUs->transform(), {0.f, 200.f}, {800.f, 100.f}, "Enjoying the game?", 60);
-    MakeButton("CloseRateUsBtn", rateUs->transform(), {0.f, -200.f}, {300.f, 120.f}, game, "CloseRateUsBtn");
+    Label("RateUsTitle", rateUs->transform(), Layout::kRateUsTitle, "Enjoying the game?", kHeadingFont);
+    ButtonAt("CloseRateUsBtn", rateUs->transform(), Layout::kCloseRateUs, game, "CloseRateUsBtn");
     game->rateUsPanel = rateUs;
+}
 
+void BuildBulletUnlockPanel(Canvas* panels, GameManager* game) {
     GameObject* unlock = BuildPanel("BulletUnlockPanel", panels);
-    game->bulletToUnlock = MakeImage("BulletToUnlock", unlock->transform(), {-200.f, 200.f}, {220.f, 220.f}, {}, false);
-    game->bulletReward = MakeImage("BulletReward", unlock->transform(), {200.f, 200.f}, {220.f, 220.f}, {}, false);
-    game->unlockBulletLevel = MakeText("UnlockBulletLevel", unlock->transform(), {-200.f, 40.f}, {300.f, 80.f}, "", 48);
-    game->rewardBulletLevel = MakeText("RewardBulletLevel", unlock->transform(), {200.f, 40.f}, {300.f, 80.f}, "", 48);
-    MakeButton("BulletUnlockClaimBtn", unlock->transform(), {0.f, -150.f}, {420.f, 140.f}, game,
-               "OnClickBulletUnlockClaimBtn");
-    MakeButton("NoThanksUnlockBulletBtn", unlock->transform(), {0.f, -320.f}, {300.f, 100.f}, game,
-               "NoThanksUnlockBulletPanelBtn");
+    Transform* on = unlock->transform();
+    game->bulletToUnlock = Picture("BulletToUnlock", on, Layout::kBulletToUnlock);
+    game->bulletReward = Picture("BulletReward", on, Layout::kBulletReward);
+    game->unlockBulletLevel = Label("UnlockBulletLevel", on, Layout::kUnlockBulletLevel, "", kLevelFont);
+    game->rewardBulletLevel = Label("RewardBulletLevel", on, Layout::kRewardBulletLevel, "", kLevelFont);
+    ButtonAt("BulletUnlockClaimBtn", on, Layout::kUnlockClaim, game, "OnClickBulletUnlockClaimBtn");
+    ButtonAt("NoThanksUnlockBulletBtn", on, Layout::kNoThanksUnlock, game, "NoThanksUnlockBulletPanelBtn");
     game->bulletUnlockPanel = unlock;
+}
 
-    // The level complete panel's multiplier bar (the panel's operations come with the run's end).
+// The level complete panel's multiplier bar (the panel's operations come with the run's end).
+void BuildLevelCompletePanel(Canvas* panels) {
     GameObject* levelComplete = BuildPanel("LevelCompletePanel", panels);
-    RectTransform* barRect =
-        MakeRect("MultiplierBar", levelComplete->transform(), {0.f, 100.f}, {2.f * kBarHalfWidth, 60.f});
-    MakeImage("Needle", barRect->transform(), {-kBarHalfWidth, 0.f}, {12.f, 90.f}, "needle", false);
+    RectTransform* barRect = Rect("MultiplierBar", levelComplete->transform(), Layout::kMultiplierBar);
+    Picture("Needle", barRect->transform(), Layout::kNeedle, "needle");
     auto* multiplier = barRect->gameObject()->AddComponent<RewardMultiplier>();
-    multiplier->rewardText = MakeText("RewardText", levelComplete->transform(), {0.f, -40.f}, {500.f, 90.f}, "0", 64);
-    multiplier->claimButton = MakeButton("MultiplyRewardBtn", levelComplete->transform(), {0.f, -200.f}, {420.f, 140.f},
-                                         nullptr, "OnClickMultiplyLevelRewardBtn");
+    multiplier->rewardText = Label("RewardText", levelComplete->transform(), Layout::kRewardText, "0", kTitleFont);
+    multiplier->claimButton = ButtonAt("MultiplyRewardBtn", levelComplete->transform(), Layout::kMultiplyReward,
+                                       nullptr, "OnClickMultiplyLevelRewardBtn");
     auto* needleAnimation = barRect->gameObject()->AddComponent<Animation>();
     needleAnimation->AddClip(MultiplierClip());
     needleAnimation->clip = "RewardMultiplier";
     needleAnimation->playAutomatically = true;
     multiplier->multiplierAnimation = needleAnimation;
+}
+
+}  // namespace
+
+void BuildGameplayScene() {
+    // Cameras: the main camera follows the carrier, the board has its own.
+    Transform* mainCamera = BuildMainCamera();
+    BuildSoundManager();
+    const Managers m = BuildManagers();
+    BuildBulletsPool();
+
+    // The board, its camera and its bullets.
+    BulletsGrid* grid = BuildBoard().grid;
+
+    // The interface of the merge phase.
+    Transform* ui = MakeOverlayCanvas("Canvas", 0)->transform();
+    const TopRow top = BuildTopRow(ui, m);
+    const CollectDisplay collect = BuildCollectMission(ui, m.missions);
+    const MergeButtons buttons = BuildMergeButtons(ui, m);
+    BuildTutorialHints(ui, m, top, collect, grid);
+
+    // Panels of the merge phase, above everything else.
+    Canvas* panels = MakeOverlayCanvas("PanelsCanvas", 10);
+    BuildSettingsPanel(panels, m.game);
+    BuildRateUsPanel(panels, m.game);
+    BuildBulletUnlockPanel(panels, m.game);
+    BuildLevelCompletePanel(panels);
 
     // The end of the track shows one of two models.
+    GameManager* game = m.game;
     game->Girl = GameObject::Create("Girl");
     game->Tank = GameObject::Create("Tank");
-    game->Girl->transform()->localPosition = game->Tank->transform()->localPosition = {0.f, 0.f, 130.f};
+    game->Girl->transform()->localPosition = game->Tank->transform()->localPosition = Layout::kTrackEnd;
 
-    game->mainCamera = cameraObject->transform();
+    game->mainCamera = mainCamera;
     game->bulletsGrid = grid;
-    game->missionsManager = missions;
+    game->missionsManager = m.missions;
     game->skyboxes = kSkies;
-    game->disableOnShoot = {spawn->gameObject(),   shoot->gameObject(),          bin,
-                            collect->gameObject(), settingsButton->gameObject(), gunUpgrade};
-    missions->bulletsGrid = grid;
+    game->disableOnShoot = {buttons.spawn->gameObject(), buttons.shoot->gameObject(), buttons.bin,
+                            collect.root->gameObject(),  top.settings->gameObject(),  top.gunUpgrade};
+    m.missions->bulletsGrid = grid;
 }
 
 }  // namespace Tesslin::Scenes

@@ -23,6 +23,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/UiFactory.h"
 #include "presentation/ImageFillTimer.h"
 
 namespace Tesslin::Scenes {
@@ -54,20 +55,10 @@ GameObject* MakeParticles(const std::string& name, Transform* parent, float dura
     return object;
 }
 
-RectTransform* MakeRect(const std::string& name, Transform* parent, Vector2 size, Vector2 position = {}) {
-    GameObject* object = GameObject::Create(name, parent);
-    auto* rect = object->AddComponent<RectTransform>();
-    rect->sizeDelta = size;
-    rect->anchoredPosition = position;
-    return rect;
-}
-
-Image* MakePicture(const std::string& name, Transform* parent, Vector2 size, const std::string& sprite) {
-    Image* image = MakeRect(name, parent, size)->gameObject()->AddComponent<Image>();
-    image->sprite = sprite;
-    // Pictures on an element leave the pointer to the element itself.
-    image->raycastTarget = false;
-    return image;
+// Pictures on an element leave the pointer to the element itself.
+Image* MakePicture(const std::string& name, Transform* parent, Vector2 size, const std::string& sprite,
+                   Vector2 position = {}) {
+    return Ui::MakeImage(name, parent, position, size, sprite, /*raycastTarget=*/false);
 }
 
 std::shared_ptr<const AnimationClip> SpawnClip() {
@@ -111,7 +102,7 @@ GameObject* BuildBullet(int32_t level, Transform* parent) {
 }
 
 GameObject* BuildCell(Transform* parent) {
-    RectTransform* rect = MakeRect("BulletsGridCell", parent, {kCell, kCell});
+    RectTransform* rect = Ui::MakeRect("BulletsGridCell", parent, {}, {kCell, kCell});
     GameObject* root = rect->gameObject();
     // The cell's square is what the finger presses, drags from and drops on.
     root->AddComponent<Image>()->sprite = "grid_cell";
@@ -125,7 +116,7 @@ GameObject* BuildCell(Transform* parent) {
     gift->SetActive(false);
     cell->m_gift = gift;
 
-    GameObject* ring = MakeRect("Timer", root->transform(), {kCell, kCell})->gameObject();
+    GameObject* ring = Ui::MakeRect("Timer", root->transform(), {}, {kCell, kCell})->gameObject();
     auto* timer = ring->AddComponent<ImageFillTimer>();
     timer->adTimer = kOfferSeconds;
     timer->cell = cell;
@@ -136,7 +127,8 @@ GameObject* BuildCell(Transform* parent) {
     timer->fillImage = fill;
     cell->timer = timer;
 
-    RectTransform* labelRect = MakeRect("LevelText", root->transform(), {kCell, kCell * 0.3f}, {0.f, -kCell * 0.35f});
+    RectTransform* labelRect =
+        Ui::MakeRect("LevelText", root->transform(), {0.f, -kCell * 0.35f}, {kCell, kCell * 0.3f});
     auto* label = labelRect->gameObject()->AddComponent<Text>();
     label->text = "0";
     label->fontSize = 24;
@@ -215,15 +207,14 @@ GameObject* BuildBulletsPool(Transform* parent) {
     return object;
 }
 
-GameObject* BuildBulletsBin(Transform* parent, MissionsManager* missions) {
+GameObject* BuildBulletsBin(Transform* parent, MissionsManager* missions, Vector2 anchor, Vector2 position) {
     Runtime::BuildScope scope(Runtime::Current());
-    RectTransform* rect = MakeRect("BulletsBin", parent, {200.f, 200.f}, {-150.f, 220.f});
-    rect->anchorMin = rect->anchorMax = {1.f, 0.f};
+    RectTransform* rect = Ui::MakeRect("BulletsBin", parent, position, {200.f, 200.f});
+    rect->anchorMin = rect->anchorMax = anchor;
     GameObject* root = rect->gameObject();
     root->AddComponent<Image>()->sprite = "bullets_bin";
     constexpr float kLidShut = 70.f, kLidOpen = 110.f;
-    MakePicture("Lid", root->transform(), {200.f, 60.f}, "bullets_bin_lid")->rectTransform()->anchoredPosition = {
-        0.f, kLidShut};
+    MakePicture("Lid", root->transform(), {200.f, 60.f}, "bullets_bin_lid", {0.f, kLidShut});
 
     auto* bin = root->AddComponent<BulletsBin>();
     bin->missionsManager = missions;

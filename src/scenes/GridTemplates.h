@@ -3,6 +3,7 @@
 // and builders for the board (with its camera and canvas), the bullet pool and the bin, so that the
 // gameplay scene and the tests assemble the very same objects.
 
+#include "platform/engine/Math.h"
 #include "platform/engine/Resources.h"
 
 namespace Engine {
@@ -46,9 +47,10 @@ BoardObjects BuildBoard(Engine::Transform* parent = nullptr);
 // The scene's one BulletsPool.
 Engine::GameObject* BuildBulletsPool(Engine::Transform* parent = nullptr);
 
-// The bin, as an element of a screen-space canvas (`parent`), anchored at the bottom right. Its
-// Animation has the clips "BulletsBinEnable" and "BulletsBinDisable" for GameManager's
-// bulletsBinAnimation.
-Engine::GameObject* BuildBulletsBin(Engine::Transform* parent, MissionsManager* missions = nullptr);
+// The bin, as an element of a screen-space canvas (`parent`), at `position` from `anchor` (by
+// default near the bottom right corner). Its Animation has the clips "BulletsBinEnable" and
+// "BulletsBinDisable" for GameManager's bulletsBinAnimation.
+Engine::GameObject* BuildBulletsBin(Engine::Transform* parent, MissionsManager* missions = nullptr,
+                                    Engine::Vector2 anchor = {1.f, 0.f}, Engine::Vector2 position = {-150.f, 220.f});
 
 }  // namespace Tesslin::Scenes
