@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <map>
+#include <memory>
+
 #include "platform/engine/MonoBehaviour.h"
 #include "support/RuntimeFixture.h"
 
@@ -42,6 +46,8 @@ public:
     Ref<GameObject> target;
     Vector2 aim{0.f, 0.f};
     std::vector<Reward> rewards{Reward{}, Reward{"gems", 3, {0, 0}}};
+    std::map<int, std::deque<int>> queues{{3, {30, 31}}, {7, {}}};
+    std::shared_ptr<Reward> shared;
     int calls = 0, lastArg = 0;
 
     void Inspect(Inspector& in) override {
@@ -58,6 +64,8 @@ public:
         in.Field("target", target);
         in.Field("aim", aim);
         in.Field("rewards", rewards);
+        in.Field("queues", queues);
+        in.Field("shared", shared);
         in.Property("Doubled", [this] { return count * 2; });
         in.Property("Corner", [this] { return std::pair<int, int>(count, -count); });
         in.Property("Best", [this] { return rewards[0]; });
@@ -233,6 +241,26 @@ TEST_F(InspectorTest, APropertyOfACompoundTypeReadsACopyTakenAtLookUp) {
     ASSERT_TRUE(name);
     EXPECT_EQ(name->getText(), "coins");
     EXPECT_FALSE(SetFromText(*name, "x"));
+}
+
+TEST_F(InspectorTest, AMapIsIndexedByKeyAndASharedRecordShowsWhatItPointsTo) {
+    Prop queues = Find("queues");
+    EXPECT_EQ(queues.kind, PropKind::List);
+    EXPECT_EQ(queues.size(), 2u);
+    std::optional<Prop> three = queues.element(3);
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->size(), 2u);
+    EXPECT_DOUBLE_EQ(three->element(1)->getNumber(), 31);
+    EXPECT_EQ(queues.element(7)->size(), 0u);
+    EXPECT_FALSE(queues.element(0)) << "no entry under that key";
+    EXPECT_FALSE(SetFromText(queues, "1,2"));
+
+    Prop shared = Find("shared");
+    EXPECT_EQ(shared.kind, PropKind::Record);
+    EXPECT_FALSE(shared.part("amount")) << "an empty pointer has no parts";
+    sample->shared = std::make_shared<Reward>(Reward{"chest", 4, {2, 2}});
+    EXPECT_DOUBLE_EQ(shared.part("amount")->getNumber(), 4);
+    EXPECT_EQ(shared.part("name")->getText(), "chest");
 }
 
 TEST(SplitItemsTest, ItemsAreTrimmedAndEmptyOnesKept) {
