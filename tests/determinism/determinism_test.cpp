@@ -15,9 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Random.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/SqlitePrefsStore.h"
 #include "platform/host/ScenarioRunner.h"
 #include "platform/host/TestScenes.h"
+#include "presentation/CurrencyManager.h"
 #include "scenes/GameScenes.h"
 
 // A played session must end the same way for the same seed: in this run and the next, in the
@@ -52,50 +55,53 @@ std::string Hex(uint64_t value) {
     return out;
 }
 
+// A session is played in parts on one running driver; after each part the test also notes what
+// the running app drew that no saved value shows (the sky) and where its generators stand, so that
+// a draw added, dropped or changed there moves the hash too.
 struct Session {
     const char* name;
-    const char* script;
+    std::vector<const char*> parts;
 };
 
 // The engine's own test scenes: dice rolls saved, logged and sent to the outbox, a scene hop after
 // a relaunch.
-constexpr Session kEngineJourney{"engine-journey",
-                                 "launch-scene 100\n"
-                                 "wait 2.5\n"
-                                 "prefs Coins 7\n"
-                                 "kill\n"
-                                 "editor SceneHopper.hopAfter 0.5\n"
-                                 "launch-scene 100\n"
-                                 "wait 1\n"
-                                 "expect scene 101\n"
-                                 "quit\n"};
+const Session kEngineJourney{"engine-journey",
+                             {"launch-scene 100\n"
+                              "wait 2.5\n",
+                              "prefs Coins 7\n"
+                              "kill\n"
+                              "editor SceneHopper.hopAfter 0.5\n"
+                              "launch-scene 100\n"
+                              "wait 1\n"
+                              "expect scene 101\n",
+                              "quit\n"}};
 
 // The merge phase: gifts opened into random levels, purchases, a merge, a sale and a coin burst,
 // a kill and a second launch with its own sky.
-constexpr Session kMergePhase{"merge-phase",
-                              "prefs TutorialDone 1\n"
-                              "prefs Gold 1000\n"
-                              "prefs \"BulletGridCell :(0, 0)\" -1\n"
-                              "prefs \"BulletGridCell :(1, 0)\" -1\n"
-                              "prefs \"BulletGridCell :(2, 0)\" -1\n"
-                              "prefs \"BulletGridCell :(3, 0)\" 12\n"
-                              "prefs \"BulletGridCell :(4, 0)\" 1\n"
-                              "launch-scene 1\n"
-                              "wait 2.5\n"
-                              "tap-cell 0 0\n"
-                              "tap-cell 1 0\n"
-                              "tap-cell 2 0\n"
-                              "tap SpawnBulletBtn\n"
-                              "tap SpawnBulletBtn\n"
-                              "drag-cell 0 1 to-cell 4 0\n"
-                              "drag-cell 0 0 to-bin\n"
-                              "wait 2\n"
-                              "kill\n"
-                              "launch-scene 1\n"
-                              "wait 2.5\n"
-                              "drag-cell 1 0 to-cell 2 0\n"
-                              "wait 1\n"
-                              "quit\n"};
+const Session kMergePhase{"merge-phase",
+                          {"prefs TutorialDone 1\n"
+                           "prefs Gold 1000\n"
+                           "prefs \"BulletGridCell :(0, 0)\" -1\n"
+                           "prefs \"BulletGridCell :(1, 0)\" -1\n"
+                           "prefs \"BulletGridCell :(2, 0)\" -1\n"
+                           "prefs \"BulletGridCell :(3, 0)\" 12\n"
+                           "prefs \"BulletGridCell :(4, 0)\" 1\n"
+                           "launch-scene 1\n"
+                           "wait 2.5\n"
+                           "tap-cell 0 0\n"
+                           "tap-cell 1 0\n"
+                           "tap-cell 2 0\n"
+                           "tap SpawnBulletBtn\n"
+                           "tap SpawnBulletBtn\n"
+                           "drag-cell 0 1 to-cell 4 0\n"
+                           "drag-cell 0 0 to-bin\n"
+                           "wait 2\n",
+                           "kill\n"
+                           "launch-scene 1\n"
+                           "wait 2.5\n"
+                           "drag-cell 1 0 to-cell 2 0\n"
+                           "wait 1\n",
+                           "quit\n"}};
 
 const Session kSessions[] = {kEngineJourney, kMergePhase};
 const uint64_t kSeeds[] = {1, 2, 42};
@@ -122,14 +128,26 @@ protected:
         options.file = std::string(session.name) + ".scn";
         options.dataDir = folder;
         options.seed = seed;
-        int status;
+        std::ostringstream end;
         {
             ScenarioRunner runner(scenes, options, out);
-            status = runner.Run(session.script);
+            for (std::size_t part = 0; part < session.parts.size(); ++part) {
+                const int status = runner.Run(session.parts[part]);
+                EXPECT_EQ(status, 0) << session.name << " seed " << seed << ", part " << part << ":\n" << out.str();
+                if (!Runtime::HasCurrent()) continue;
+                // A copy, so that looking does not move the app's own generator.
+                Rng generator = Runtime::Current().random;
+                end << "== running after part " << part << ": sky \"" << Runtime::Current().skybox << "\", next draw "
+                    << generator.Next();
+                // The coin store draws its burst spots from a generator of its own.
+                if (CurrencyManager* coins = CurrencyManager::instance.Get(); coins && coins->random) {
+                    Rng coinGenerator = *coins->random;
+                    end << ", next coin draw " << coinGenerator.Next();
+                }
+                end << "\n";
+            }
         }
-        EXPECT_EQ(status, 0) << session.name << " seed " << seed << ":\n" << out.str();
 
-        std::ostringstream end;
         for (const char* store : {"prefs.db", "shared_prefs.db"}) {
             end << "== " << store << "\n";
             if (!std::filesystem::exists(folder / store)) continue;
