@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SqlitePrefsStore.h"
+#include "platform/host/PathResolver.h"
 #include "platform/host/ScenarioRunner.h"
 #include "platform/host/TestScenes.h"
 #include "presentation/CurrencyManager.h"
@@ -61,6 +63,7 @@ std::string Hex(uint64_t value) {
 struct Session {
     const char* name;
     std::vector<const char*> parts;
+    std::vector<const char*> readings;  // driver paths read after each part, for draws kept only in memory
 };
 
 // The engine's own test scenes: dice rolls saved, logged and sent to the outbox, a scene hop after
@@ -74,9 +77,10 @@ const Session kEngineJourney{"engine-journey",
                               "launch-scene 100\n"
                               "wait 1\n"
                               "expect scene 101\n",
-                              "quit\n"}};
+                              "quit\n"},
+                             {"DiceProbe.spin"}};
 
-// The merge phase: gifts opened into random levels, purchases, a merge, a sale and a coin burst,
+// The merge phase: gifts opened into random levels, purchases, a merge with its coin burst, a sale,
 // a kill and a second launch with its own sky.
 const Session kMergePhase{"merge-phase",
                           {"prefs TutorialDone 1\n"
@@ -94,6 +98,8 @@ const Session kMergePhase{"merge-phase",
                            "tap SpawnBulletBtn\n"
                            "tap SpawnBulletBtn\n"
                            "drag-cell 0 1 to-cell 4 0\n"
+                           // Mid-burst, if the merge met the collect mission.
+                           "wait 0.5\n",
                            "drag-cell 0 0 to-bin\n"
                            "wait 2\n",
                            "kill\n"
@@ -101,7 +107,8 @@ const Session kMergePhase{"merge-phase",
                            "wait 2.5\n"
                            "drag-cell 1 0 to-cell 2 0\n"
                            "wait 1\n",
-                           "quit\n"}};
+                           "quit\n"},
+                          {}};
 
 const Session kSessions[] = {kEngineJourney, kMergePhase};
 const uint64_t kSeeds[] = {1, 2, 42};
@@ -139,10 +146,20 @@ protected:
                 Rng generator = Runtime::Current().random;
                 end << "== running after part " << part << ": sky \"" << Runtime::Current().skybox << "\", next draw "
                     << generator.Next();
-                // The coin store draws its burst spots from a generator of its own.
+                // The coin store draws its burst spots from a generator of its own; the coins show
+                // them while they are out.
                 if (CurrencyManager* coins = CurrencyManager::instance.Get(); coins && coins->random) {
                     Rng coinGenerator = *coins->random;
-                    end << ", next coin draw " << coinGenerator.Next();
+                    end << ", next coin draw " << coinGenerator.Next() << ", coins";
+                    for (const Currency& currency : coins->currencies)
+                        if (GameObject* container = currency.animation.Get())
+                            for (Transform* coin : container->transform()->children())
+                                if (coin->gameObject()->activeSelf())
+                                    end << " (" << coin->localPosition.x << ", " << coin->localPosition.y << ")";
+                }
+                for (const char* path : session.readings) {
+                    const std::optional<double> value = NumberOf(Resolve(Runtime::Current(), path));
+                    end << ", " << path << " " << (value ? std::to_string(*value) : std::string("unresolved"));
                 }
                 end << "\n";
             }

@@ -140,20 +140,23 @@ TEST_F(DragTest, WhileABulletIsDraggedEveryBulletOfItsLevelLightsUpAndTheBinOpen
 // Whatever a drop comes to, the drag is over once the finger lifts: the bin closes and no cell stays lit.
 struct DropOutcomeCase {
     std::string name;
-    Vector2Int dropOn;  // (−1, −1): the bin
+    enum Where { OnACell, OnTheBin, OffTheBoard } where;
+    Vector2Int cell;  // for OnACell
 };
 std::ostream& operator<<(std::ostream& out, const DropOutcomeCase& c) { return out << c.name; }
 
 class DropOutcome : public DragTest, public ::testing::WithParamInterface<DropOutcomeCase> {};
 
 TEST_P(DropOutcome, AfterTheReleaseNoHighlightIsShownAndTheBinPlaysItsClosingClip) {
+    const DropOutcomeCase& c = GetParam();
     // The dragged level-5 bullet at (0, 0) lights up (1, 0) and (1, 1) as well.
     SaveBoard({{5, 5, 0, 0, 6}, {0, 5, 0, 0, 0}});
     Launch();
     auto* binAnimation = binObject->GetComponent<Animation>();
     const Vector2 from = Centre(0, 0);
-    const Vector2 to =
-        GetParam().dropOn == BulletsGrid::kNoCell ? BinCentre() : Centre(GetParam().dropOn.x, GetParam().dropOn.y);
+    const Vector2 to = c.where == DropOutcomeCase::OnACell    ? Centre(c.cell.x, c.cell.y)
+                       : c.where == DropOutcomeCase::OnTheBin ? BinCentre()
+                                                              : Vector2{540.f, 1800.f};
     Press(from);
     for (int i = 1; i <= 8; ++i)
         MoveTo(from + (to - from) * (static_cast<float>(i) / 8.f));
@@ -169,9 +172,11 @@ TEST_P(DropOutcome, AfterTheReleaseNoHighlightIsShownAndTheBinPlaysItsClosingCli
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, DropOutcome,
-                         ::testing::Values(DropOutcomeCase{"Moved", {2, 0}}, DropOutcomeCase{"Merged", {1, 0}},
-                                           DropOutcomeCase{"Refused", {4, 0}},
-                                           DropOutcomeCase{"Sold", BulletsGrid::kNoCell}),
+                         ::testing::Values(DropOutcomeCase{"Moved", DropOutcomeCase::OnACell, {2, 0}},
+                                           DropOutcomeCase{"Merged", DropOutcomeCase::OnACell, {1, 0}},
+                                           DropOutcomeCase{"RefusedByALowerLevel", DropOutcomeCase::OnACell, {4, 0}},
+                                           DropOutcomeCase{"DroppedOffTheBoard", DropOutcomeCase::OffTheBoard, {}},
+                                           DropOutcomeCase{"Sold", DropOutcomeCase::OnTheBin, {}}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(DragTest, ABulletDroppedOnTheBinIsSoldForHalfThePricePerLevel) {
