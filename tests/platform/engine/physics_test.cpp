@@ -359,6 +359,23 @@ TEST_F(PhysicsTest, DestroyedObjectEndsTheOverlapAndItsReplacementIsANewContact)
                                        "Brick2.log <- Bullet"));
 }
 
+// Bricks are shuffled within their columns, so a bullet meets them out of the order they were
+// made in: a contact with an earlier brick that starts while one with a later brick goes on is
+// still new, and must not be taken for the one already there.
+TEST_F(PhysicsTest, ContactWithAnEarlierColliderBeginsWhileOneWithALaterGoesOn) {
+    Launch();
+    Bullet("Bullet", {0.f, 0.f, 0.f});
+    GameObject* early = Brick("Early", {0.f, 0.f, 5.f});
+    Brick("Late", {0.f, 0.f, 0.3f});
+    Step(2);
+    ASSERT_THAT(Journal(), ElementsAre("Bullet.log <- Late", "Late.log <- Bullet"));
+    early->transform()->localPosition = {0.f, 0.f, -0.3f};
+    Step(2);
+    EXPECT_THAT(Journal(),
+                ElementsAre("Bullet.log <- Late", "Late.log <- Bullet", "Bullet.log <- Early", "Early.log <- Bullet"));
+    EXPECT_EQ(World().OverlapCount(), 2u);
+}
+
 TEST_F(PhysicsTest, ColliderWithABrokenTransformHidesNoOtherContact) {
     Launch();
     Bullet("Bullet", {0.f, 0.f, 0.f});
