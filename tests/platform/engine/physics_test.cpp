@@ -706,5 +706,199 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TriggerBroadphaseTest,
                                            Layout{"Crowded", 4, 150, 30, 4.f, true, true}),
                          [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
+// A long lap of what the game does to colliders while they touch: moving, switching off and on,
+// destroying and making new ones, changing sizes and the trigger setting, moving parents, moving
+// colliders under other parents, adding and removing bodies, and hierarchies deeper than the sweep
+// watches. The sweep keeps measures from step to step; the reference measures everything afresh and
+// checks every pair, so any change the sweep misses shows up as a different contact.
+class TriggerLongLapTest : public PhysicsTest {
+protected:
+    static constexpr int kSteps = 3000;
+    static constexpr float kLength = 24.f;
+
+    std::vector<std::string> Run(PhysicsWorld::Broadphase mode, unsigned seed) {
+        runtime.reset();
+        runtime = std::make_unique<Runtime>(scenes_);
+        Journal().clear();
+        Launch();
+        World().broadphase = mode;
+        std::mt19937 rng(seed);
+        auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+        auto chance = [&](unsigned percent) { return rng() % 100 < percent; };
+        int made = 0;
+        auto name = [&](const char* what) { return what + std::to_string(made++); };
+
+        std::vector<Transform*> rows;
+        for (int i = 0; i < 3; ++i) {
+            GameObject* row = GameObject::Create(name("Row"));
+            row->transform()->localPosition = {0.f, 0.f, 6.f * static_cast<float>(i)};
+            rows.push_back(row->transform());
+        }
+        // A body standing exactly where the first row stands: a brick moved from one to the other
+        // stays in place but changes sides.
+        GameObject* carrier = GameObject::Create(name("Carrier"));
+        carrier->transform()->localPosition = rows[0]->localPosition;
+        carrier->AddComponent<Rigidbody>();
+        std::vector<Transform*> parents = rows;
+        parents.push_back(carrier->transform());
+        std::vector<GameObject*> bricks;
+        auto makeBrick = [&] {
+            GameObject* b = Brick(name("Brick"), {uniform(-2.f, 2.f), uniform(-0.3f, 0.3f), uniform(0.f, kLength)},
+                                  {uniform(0.2f, 1.f), uniform(0.3f, 0.8f), uniform(0.2f, 1.f)});
+            if (chance(30)) b->transform()->SetLocalEulerAngles({0.f, uniform(0.f, 90.f), 0.f});
+            if (chance(40)) b->transform()->SetParent(parents[pick(parents.size())]);
+            if (chance(12)) b->GetComponent<BoxCollider>()->isTrigger = true;
+            bricks.push_back(b);
+        };
+        for (int i = 0; i < 50; ++i)
+            makeBrick();
+
+        struct Mover {
+            Transform* root;
+            float speed;
+        };
+        std::vector<Mover> movers;
+        std::vector<SphereCollider*> spheres;
+        std::vector<Transform*> deepest;
+        for (int i = 0; i < 70; ++i) {
+            Vector3 at{uniform(-2.f, 2.f), uniform(-0.3f, 0.3f), uniform(0.f, kLength)};
+            GameObject* root;
+            GameObject* holder;
+            switch (i % 3) {
+                case 0:  // a bullet with its own body
+                    root = holder = Bullet(name("Bullet"), at, uniform(0.05f, 0.3f));
+                    break;
+                case 1: {  // the collider on a child of the body, as the guns carry theirs
+                    root = GameObject::Create(name("Gun"));
+                    root->transform()->localPosition = at;
+                    root->AddComponent<Rigidbody>();
+                    holder = GameObject::Create(name("Shot"), root->transform());
+                    holder->transform()->localPosition = {0.f, 0.f, 0.2f};
+                    auto* c = holder->AddComponent<SphereCollider>();
+                    c->radius = uniform(0.05f, 0.3f);
+                    c->isTrigger = true;
+                    holder->AddComponent<ContactLog>();
+                    break;
+                }
+                default: {  // deeper than the sweep watches, with a turned and scaled level
+                    root = GameObject::Create(name("Deep"));
+                    root->transform()->localPosition = at;
+                    root->AddComponent<Rigidbody>();
+                    Transform* t = root->transform();
+                    for (int level = 0; level < 5; ++level)
+                        t = GameObject::Create(name("Level"), t)->transform();
+                    t->parent()->SetLocalEulerAngles({0.f, 30.f, 0.f});
+                    t->parent()->localScale = {1.2f, 1.f, 0.8f};
+                    holder = t->gameObject();
+                    deepest.push_back(t);
+                    auto* c = holder->AddComponent<SphereCollider>();
+                    c->radius = uniform(0.05f, 0.3f);
+                    c->isTrigger = true;
+                    holder->AddComponent<ContactLog>();
+                    break;
+                }
+            }
+            // Now and then a bullet switches itself off when it hits, as spent bullets do.
+            if (i % 10 == 0)
+                holder->GetComponent<ContactLog>()->onEnter = [](ContactLog& self, Collider*) {
+                    self.GetComponent<SphereCollider>()->SetEnabled(false);
+                };
+            // Some wait in place, so that only their settings change.
+            movers.push_back(Mover{root->transform(), i % 7 == 3 ? 0.f : uniform(-0.05f, 0.15f)});
+            spheres.push_back(holder->GetComponent<SphereCollider>());
+        }
+
+        for (int step = 0; step < kSteps; ++step) {
+            for (Mover& m : movers) {
+                float z = m.root->localPosition.z + m.speed;
+                m.root->localPosition.z = z > kLength ? z - kLength : z < 0.f ? z + kLength : z;
+            }
+            const float sway = 0.4f * std::sin(0.01f * static_cast<float>(step));
+            rows[static_cast<std::size_t>(step) % rows.size()]->localPosition.x = sway;
+            carrier->transform()->localPosition = rows[0]->localPosition;
+            if (chance(20)) {  // a bullet switched off or on
+                SphereCollider* s = spheres[pick(spheres.size())];
+                s->SetEnabled(!s->enabled());
+            }
+            if (chance(10)) {  // pooled: the whole object goes away and comes back
+                GameObject* o = movers[pick(movers.size())].root->gameObject();
+                o->SetActive(!o->activeSelf());
+            }
+            if (chance(8)) {  // a brick broken and a new one made
+                std::size_t k = pick(bricks.size());
+                Destroy(bricks[k]);
+                bricks.erase(bricks.begin() + static_cast<std::ptrdiff_t>(k));
+                makeBrick();
+            }
+            if (chance(8)) spheres[pick(spheres.size())]->radius = uniform(0.05f, 0.4f);
+            if (chance(8)) {
+                auto* box = bricks[pick(bricks.size())]->GetComponent<BoxCollider>();
+                if (chance(50))
+                    box->size = {uniform(0.2f, 1.2f), uniform(0.3f, 0.8f), uniform(0.2f, 1.2f)};
+                else
+                    box->center = {uniform(-0.3f, 0.3f), 0.f, uniform(-0.3f, 0.3f)};
+            }
+            if (chance(5)) {  // a brick turns into a trigger or back
+                auto* box = bricks[pick(bricks.size())]->GetComponent<BoxCollider>();
+                box->isTrigger = !box->isTrigger;
+            }
+            if (chance(5)) {  // a brick moves under another parent, or to the top
+                Transform* t = bricks[pick(bricks.size())]->transform();
+                t->SetParent(chance(30) ? nullptr : parents[pick(parents.size())]);
+            }
+            if (chance(2)) {  // a brick caught by a deep mover: now deeper than the sweep watches
+                bricks[pick(bricks.size())]->transform()->SetParent(deepest[pick(deepest.size())], false);
+            }
+            if (chance(4)) {  // a brick gains a body or loses it
+                GameObject* b = bricks[pick(bricks.size())];
+                if (auto* body = b->GetComponent<Rigidbody>())
+                    Destroy(body);
+                else
+                    b->AddComponent<Rigidbody>();
+            }
+            if (chance(4))
+                bricks[pick(bricks.size())]->transform()->SetLocalEulerAngles({0.f, uniform(0.f, 90.f), 0.f});
+            if (chance(10)) {  // written again with the same values: no change
+                Transform* t = bricks[pick(bricks.size())]->transform();
+                t->localPosition = Vector3{t->localPosition.x, t->localPosition.y, t->localPosition.z};
+            }
+            Step(1);
+            Journal().push_back("-- step " + std::to_string(step) + ": " + std::to_string(World().OverlapCount()) +
+                                " overlapping");
+        }
+        return Journal();
+    }
+};
+
+TEST_F(TriggerLongLapTest, SweepAgreesWithAllPairsStepByStep) {
+    for (unsigned seed : {21u, 22u}) {
+        SCOPED_TRACE(seed);
+        const std::vector<std::string> swept = Run(PhysicsWorld::Broadphase::SweepAndPrune, seed);
+        const std::vector<std::string> everyPair = Run(PhysicsWorld::Broadphase::AllPairs, seed);
+        const auto contacts =
+            std::count_if(swept.begin(), swept.end(), [](const std::string& s) { return s[0] != '-'; });
+        EXPECT_GT(contacts, 2000) << "the lap should produce contacts to compare";
+        // The first step that differs, with what each side heard in it.
+        std::size_t i = 0;
+        while (i < swept.size() && i < everyPair.size() && swept[i] == everyPair[i])
+            ++i;
+        if (i < swept.size() || i < everyPair.size()) {
+            std::size_t from = i;
+            while (from > 0 && swept[from - 1][0] != '-')
+                --from;
+            auto upToStepEnd = [&](const std::vector<std::string>& lines) {
+                std::string out;
+                for (std::size_t k = from; k < lines.size(); ++k) {
+                    out += "\n  " + lines[k];
+                    if (lines[k][0] == '-') break;
+                }
+                return out;
+            };
+            ADD_FAILURE() << "sweep:" << upToStepEnd(swept) << "\nall pairs:" << upToStepEnd(everyPair);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace EngineTest

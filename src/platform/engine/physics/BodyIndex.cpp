@@ -13,7 +13,14 @@ void BodyIndex::Add(const GameObject* object, Rigidbody* body) {
             return;
         }
         if (!s.object) {
-            s = Slot{object, body, 1};
+            uint32_t id;
+            if (!freeIds_.empty()) {
+                id = freeIds_.back();
+                freeIds_.pop_back();
+            } else {
+                id = ++lastId_;
+            }
+            s = Slot{object, body, 1, id};
             ++count_;
             return;
         }
@@ -32,6 +39,7 @@ void BodyIndex::Remove(const GameObject* object, Rigidbody* body, Rigidbody* rep
         if (found.body == body) found.body = replacement;
         return;
     }
+    freeIds_.push_back(found.id);
     found = Slot{};
     --count_;
     // Close the gap: later members of the run move back unless their home lies after the gap.

@@ -1,7 +1,9 @@
 #pragma once
-// Which objects carry a body. The physics step asks this for every collider that got past the box
-// test, walking up its parents, so a lookup is a hash and a probe or two: an open-addressed table
-// keyed by the object's address. It grows only when bodies are added, never during a step.
+// Which objects carry a body. The physics step asks this when a collider is new, moves under another
+// parent or the set of bodies changed, walking up its parents, so a lookup is a hash and a probe or
+// two: an open-addressed table keyed by the object's address. It grows only when bodies are added,
+// never during a step. Each object holding a body has a small id, unique among the objects holding
+// one at the same time, which the sweep compares instead of pointers.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +28,15 @@ public:
             if (!s.object) return nullptr;
         }
     }
+    // The id of the object's body, 0 when it has none.
+    uint32_t FindId(const GameObject* object) const {
+        if (count_ == 0) return 0;
+        for (std::size_t i = Home(object);; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (s.object == object) return s.id;
+            if (!s.object) return 0;
+        }
+    }
     bool empty() const { return count_ == 0; }
     template <typename Fn>
     void ForEachBody(Fn&& fn) const {
@@ -38,6 +49,7 @@ private:
         const GameObject* object = nullptr;
         Rigidbody* body = nullptr;
         uint32_t bodies = 0;  // bodies on the object
+        uint32_t id = 0;
     };
     std::size_t Home(const GameObject* object) const {
         // Objects come from the heap at a steady stride; a plain multiply maps such a run onto a
@@ -51,6 +63,8 @@ private:
     void Grow();
 
     std::vector<Slot> slots_;
+    std::vector<uint32_t> freeIds_;  // of objects that no longer hold a body
+    uint32_t lastId_ = 0;
     std::size_t count_ = 0;
     std::size_t mask_ = 0;
     int shift_ = 64;

@@ -5,13 +5,15 @@
 
 namespace Engine {
 
+WorldShape BoxCollider::ShapeAt(Vector3 position, Quaternion rotation, Vector3 scale) const {
+    Vector3 worldCenter = position;
+    if (center != Vector3::Zero()) worldCenter += rotation * Vector3::Scale(scale, center);
+    return WorldShape::Box(worldCenter, Vector3::Scale(scale, size) * 0.5f, rotation);
+}
+
 void BoxCollider::ComputeWorldShape(WorldShape& out) const {
     const Transform* t = transform();
-    Vector3 scale = t->lossyScale();
-    Quaternion rotation = t->rotation();
-    Vector3 worldCenter = t->position();
-    if (center != Vector3::Zero()) worldCenter += rotation * Vector3::Scale(scale, center);
-    out = WorldShape::Box(worldCenter, Vector3::Scale(scale, size) * 0.5f, rotation);
+    out = ShapeAt(t->position(), t->rotation(), t->lossyScale());
 }
 
 void BoxCollider::Inspect(Inspector& in) {

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/Rigidbody.h"
+#include "platform/engine/physics/SphereCollider.h"
 
 namespace Engine {
 
@@ -16,15 +19,38 @@ namespace {
 
 bool KeyLess(uint64_t a1, uint64_t b1, uint64_t a2, uint64_t b2) { return a1 != a2 ? a1 < a2 : b1 < b2; }
 
+// Compared bit for bit: a value set again to what it was is no change, and a NaN stays a NaN
+// rather than reading as changed (or unchanged) by the rules of float comparison.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// A collider displaced further back than this in one step is sorted on its own and merged in; the
+// insertion pass then never costs more than this many moves per collider.
+constexpr std::size_t kMaxShift = 16;
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() {
     // A level's worth, so the first steps of a run do not grow these one element at a time.
-    proxies_.reserve(2048);
-    entries_.reserve(2048);
-    current_.reserve(1024);
-    previous_.reserve(1024);
+    constexpr std::size_t kLevel = 2048;
+    proxies_.reserve(kLevel);
+    live_.reserve(kLevel);
+    shapes_.reserve(kLevel);
+    serials_.reserve(kLevel);
+    incoming_.reserve(kLevel);
+    for (List* list : {&triggers_, &solids_, &scratch_}) {
+        list->entries.reserve(kLevel);
+        list->watch.reserve(kLevel);
+    }
+    movedTriggers_.reserve(kLevel);
+    movedSolids_.reserve(kLevel);
+    overlaps_.reserve(kLevel);
+    previousOverlaps_.reserve(kLevel);
     newContacts_.reserve(256);
+    for (SeenTable& table : seen_)
+        table.slots.assign(kLevel, SeenPair{});
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -49,16 +75,25 @@ void PhysicsWorld::Register(Collider* collider) {
     } else {
         slot = static_cast<uint32_t>(proxies_.size());
         proxies_.emplace_back();
+        live_.push_back(nullptr);
+        shapes_.emplace_back();
+        serials_.push_back(0);
     }
     Proxy& p = proxies_[slot];
     p = Proxy{};
     p.collider = collider;
     p.object = collider->gameObject();
     p.serial = ++nextSerial_;
+    if (dynamic_cast<const SphereCollider*>(collider))
+        p.kind = Kind::Sphere;
+    else if (dynamic_cast<const BoxCollider*>(collider))
+        p.kind = Kind::Box;
+    live_[slot] = collider;
+    serials_[slot] = p.serial;
     collider->slot_ = static_cast<int32_t>(slot);
     collider->serial_ = p.serial;
-    // Placed at the end; the next step measures it and the sort moves it to its place.
-    entries_.push_back(Entry{0.f, 0.f, 0.f, 0.f, 0.f, 0.f, slot, false});
+    // Measured and sorted in by the next step, together with everything else added until then.
+    incoming_.push_back(slot);
     ++liveCount_;
 }
 
@@ -67,13 +102,17 @@ void PhysicsWorld::Unregister(Collider* collider) {
     auto slot = static_cast<uint32_t>(collider->slot_);
     proxies_[slot].collider = nullptr;
     proxies_[slot].object = nullptr;
-    // The slot's entry is still in the sweep list; it is reused only after the next step drops it.
+    live_[slot] = nullptr;
+    // The slot's entry is still in a list; it is reused only after the next step drops it.
     pendingFree_.push_back(slot);
     collider->slot_ = -1;
     --liveCount_;
 }
 
-void PhysicsWorld::AddBody(Rigidbody* body) { bodies_.Add(body->gameObject(), body); }
+void PhysicsWorld::AddBody(Rigidbody* body) {
+    bodies_.Add(body->gameObject(), body);
+    ++bodiesVersion_;
+}
 
 void PhysicsWorld::RemoveBody(Rigidbody* body, bool objectStays) {
     // While an object is being deleted its component list is coming apart and must not be read;
@@ -84,6 +123,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* body, bool objectStays) {
             if (auto* other = dynamic_cast<Rigidbody*>(c.get()); other && other != body && other->world_ == this)
                 replacement = other;
     bodies_.Remove(body->gameObject(), body, replacement);
+    ++bodiesVersion_;
 }
 
 // ---------------------------------------------------------------- the step
@@ -91,18 +131,16 @@ void PhysicsWorld::RemoveBody(Rigidbody* body, bool objectStays) {
 void PhysicsWorld::FixedStep() {
     ++step_;
     pairsExamined_ = 0;
-    Refresh();
-    if (broadphase == Broadphase::SweepAndPrune) {
-        SortByZ();
-        Sweep();
-    } else {
-        CheckAllPairs();
-    }
-    std::sort(current_.begin(), current_.end(),
-              [](const Overlap& x, const Overlap& y) { return KeyLess(x.a, x.b, y.a, y.b); });
-    CollectNewContacts();
-    std::swap(previous_, current_);
-    current_.clear();
+    SeenTable& current = seen_[step_ & 1];
+    current.step = step_;
+    current.count = 0;
+    if (broadphase == Broadphase::SweepAndPrune)
+        SweepStep();
+    else
+        AllPairsStep();
+    std::swap(previousOverlaps_, overlaps_);
+    overlaps_.clear();
+    overlapsSorted_ = broadphase == Broadphase::AllPairs;
     // Callbacks may enable, disable, create and destroy colliders; none of that touches the lists
     // above until the next step.
     for (std::size_t i = 0; i < newContacts_.size(); ++i)
@@ -110,110 +148,429 @@ void PhysicsWorld::FixedStep() {
     newContacts_.clear();
 }
 
-void PhysicsWorld::Refresh() {
-    constexpr float kInf = std::numeric_limits<float>::infinity();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        Entry e = entries_[i];
-        Proxy& p = proxies_[e.slot];
+// ---------------------------------------------------------------- the sweep
+
+void PhysicsWorld::SweepStep() {
+    bodiesChanged_ = bodiesVersion_ != bodiesMeasured_;
+    bodiesMeasured_ = bodiesVersion_;
+    RefreshList(triggers_, true);
+    RefreshList(solids_, false);
+    for (uint32_t slot : incoming_) {
+        const Proxy& p = proxies_[slot];
         if (!p.collider) continue;
-        p.collider->ComputeWorldShape(p.shape);
-        const WorldShape& s = p.shape;
-        e = Entry{s.min.z, s.max.z, s.min.x, s.max.x, s.min.y, s.max.y, e.slot, p.collider->isTrigger};
-        // A shape that is not a number (a transform fed a NaN) would stop the sweep in the middle of
-        // the list; park it at the end, where it overlaps nothing.
-        if (!(e.minZ <= e.maxZ) || !(e.minX <= e.maxX) || !(e.minY <= e.maxY)) {
-            e.minZ = e.maxZ = kInf;
-            e.minX = e.minY = kInf;
-            e.maxX = e.maxY = -kInf;
-        }
-        entries_[kept++] = e;
+        Moved m{};
+        m.entry.slot = slot;
+        m.watch.collider = p.collider;
+        m.watch.transform = p.collider->transform();
+        m.watch.kind = p.kind;
+        m.watch.measured = false;
+        (Measure(m.entry, m.watch) ? movedTriggers_ : movedSolids_).push_back(m);
     }
-    entries_.resize(kept);
+    incoming_.clear();
+    for (uint32_t slot : pendingFree_)
+        freeSlots_.push_back(slot);
+    pendingFree_.clear();
+    MergeIn(triggers_, movedTriggers_, scratch_);
+    MergeIn(solids_, movedSolids_, scratch_);
+
+    SweepTriggers();
+    SweepTriggersAgainstSolids();
+    // The callbacks' order: by the registration order of side A, then of side B.
+    std::sort(newContacts_.begin(), newContacts_.end(), [](const NewContact& x, const NewContact& y) {
+        return KeyLess(x.serialA, x.serialB, y.serialA, y.serialB);
+    });
+}
+
+void PhysicsWorld::RefreshList(List& list, bool triggers) {
+    // Drops what left, measures what changed, and sorts in the same pass: entries before `kept`
+    // are in order, and each one is moved back to its place unless that is far away.
+    Entry* e = list.entries.data();
+    Watch* w = list.watch.data();
+    const std::size_t n = list.size();
+    std::vector<Moved>& moved = triggers ? movedTriggers_ : movedSolids_;
+    std::vector<Moved>& relisted = triggers ? movedSolids_ : movedTriggers_;
+    // The colliders and transforms are all over the heap: ask for them a few entries ahead.
+    constexpr std::size_t kAhead = 6;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            __builtin_prefetch(w[i + kAhead].collider);
+            __builtin_prefetch(reinterpret_cast<const char*>(w[i + kAhead].collider) + 64);
+            __builtin_prefetch(w[i + kAhead].transform);
+            __builtin_prefetch(reinterpret_cast<const char*>(w[i + kAhead].transform) + 64);
+        }
+        if (!live_[e[i].slot]) continue;
+        Entry x = e[i];
+        Watch y = w[i];
+        if (Measure(x, y) != triggers) {
+            relisted.push_back(Moved{x, y});
+            continue;
+        }
+        std::size_t j = kept;
+        const std::size_t limit = kept > kMaxShift ? kept - kMaxShift : 0;
+        while (j > limit && x.minZ < e[j - 1].minZ)
+            --j;
+        if (j > 0 && x.minZ < e[j - 1].minZ) {
+            moved.push_back(Moved{x, y});
+            continue;
+        }
+        if (j != kept) {
+            std::memmove(&e[j + 1], &e[j], (kept - j) * sizeof(Entry));
+            std::memmove(&w[j + 1], &w[j], (kept - j) * sizeof(Watch));
+        }
+        e[j] = x;
+        w[j] = y;
+        ++kept;
+    }
+    list.entries.resize(kept);
+    list.watch.resize(kept);
+}
+
+void PhysicsWorld::MergeIn(List& list, std::vector<Moved>& moved, List& scratch) {
+    if (moved.empty()) return;
+    std::sort(moved.begin(), moved.end(), [](const Moved& x, const Moved& y) { return x.entry.minZ < y.entry.minZ; });
+    const std::size_t n = list.size(), total = n + moved.size();
+    scratch.entries.resize(total);
+    scratch.watch.resize(total);
+    std::size_t i = 0, k = 0;
+    for (std::size_t out = 0; out < total; ++out) {
+        // Equal keys: the entry already in the list first, as a stable merge would.
+        if (k == moved.size() || (i < n && !(moved[k].entry.minZ < list.entries[i].minZ))) {
+            scratch.entries[out] = list.entries[i];
+            scratch.watch[out] = list.watch[i];
+            ++i;
+        } else {
+            scratch.entries[out] = moved[k].entry;
+            scratch.watch[out] = moved[k].watch;
+            ++k;
+        }
+    }
+    std::swap(list, scratch);
+    moved.clear();
+}
+
+// 0: nothing changed; 1: the placement or the settings changed; 2: the chain of parents changed
+// (or is not watched), so the body must be looked up again too.
+inline int PhysicsWorld::Compare(const Entry& e, const Watch& w) const {
+    if (!w.measured || w.levels == 0) return 2;
+    const Collider* c = w.collider;
+    bool changed = false;
+    switch (w.kind) {
+        case Kind::Sphere: {
+            const auto* sphere = static_cast<const SphereCollider*>(c);
+            changed = !SameBits(sphere->center, w.center) || !SameBits(sphere->radius, w.size.x);
+            break;
+        }
+        case Kind::Box: {
+            const auto* box = static_cast<const BoxCollider*>(c);
+            changed = !SameBits(box->center, w.center) || !SameBits(box->size, w.size);
+            break;
+        }
+        case Kind::Other:
+            return 2;
+    }
+    const Transform* t = w.transform;
+    changed |= !SameBits(Placement{t->localPosition, t->localRotation, t->localScale}, w.local);
+    t = t->parent();
+    if (w.levels > 1) {
+        const Proxy& p = proxies_[e.slot];
+        for (int k = 0; k + 1 < w.levels; ++k) {
+            if (t != p.parents[k].transform) return 2;
+            changed |= !SameBits(Placement{t->localPosition, t->localRotation, t->localScale}, p.parents[k].local);
+            t = t->parent();
+        }
+    }
+    if (t) return 2;
+    return changed ? 1 : 0;
+}
+
+void PhysicsWorld::WatchChain(uint32_t slot, Watch& w) {
+    const Transform* t = w.transform;
+    w.local = Placement{t->localPosition, t->localRotation, t->localScale};
+    int levels = 1;
+    t = t->parent();
+    Proxy& p = proxies_[slot];
+    for (; t && levels < kWatchedLevels; t = t->parent())
+        p.parents[levels++ - 1] = Level{t, Placement{t->localPosition, t->localRotation, t->localScale}};
+    w.levels = t ? 0 : static_cast<uint8_t>(levels);
+}
+
+uint32_t PhysicsWorld::FindBody(const Transform* t) const {
+    if (bodies_.empty()) return 0;
+    for (; t; t = t->parent())
+        if (uint32_t id = bodies_.FindId(t->gameObject())) return id;
+    return 0;
+}
+
+// Brings the entry and its watch up to date and says whether the collider is a trigger.
+inline bool PhysicsWorld::Measure(Entry& e, Watch& w) {
+    const Collider* c = w.collider;
+    const int change = Compare(e, w);
+    if (change == 0) {
+        if (bodiesChanged_) e.body = FindBody(w.transform);
+        return c->isTrigger;
+    }
+    const uint32_t slot = e.slot;
+    WatchChain(slot, w);
+    const uint32_t body = change == 2 || bodiesChanged_ ? FindBody(w.transform) : e.body;
+    WorldShape shape;
+    const Placement& local = w.local;
+    switch (w.kind) {
+        case Kind::Sphere: {
+            const auto* sphere = static_cast<const SphereCollider*>(c);
+            w.center = sphere->center;
+            w.size = {sphere->radius, 0.f, 0.f};
+            // An object without a parent is placed where its local values say, exactly as the
+            // transform's own world queries would place it.
+            if (w.levels == 1)
+                shape = sphere->ShapeAt(local.position, local.rotation, local.scale);
+            else
+                c->ComputeWorldShape(shape);
+            break;
+        }
+        case Kind::Box: {
+            const auto* box = static_cast<const BoxCollider*>(c);
+            w.center = box->center;
+            w.size = box->size;
+            if (w.levels == 1)
+                shape = box->ShapeAt(local.position, local.rotation, local.scale);
+            else
+                c->ComputeWorldShape(shape);
+            break;
+        }
+        case Kind::Other:
+            c->ComputeWorldShape(shape);
+            break;
+    }
+    w.measured = true;
+    if (!shape.IsSphere()) shapes_[slot] = shape;
+    e = Entry{shape.min.z, shape.max.z, shape.min.x, shape.max.x,  shape.min.y,
+              shape.max.y, slot,        body,        shape.center, shape.radius};
+    // A shape that is not a number (a transform fed a NaN) would stop the sweep in the middle of the
+    // list; park it at the end, where it overlaps nothing.
+    if (!(e.minZ <= e.maxZ) || !(e.minX <= e.maxX) || !(e.minY <= e.maxY)) {
+        constexpr float kInf = std::numeric_limits<float>::infinity();
+        e.minZ = e.maxZ = kInf;
+        e.minX = e.minY = kInf;
+        e.maxX = e.maxY = -kInf;
+    }
+    return c->isTrigger;
+}
+
+namespace {
+
+// Two entries whose z intervals meet: the rest of the box, and the body rule. Two colliders moving
+// with the same body never report, nor do two without one; the same object means the same body.
+template <typename E>
+inline bool MayTouch(const E& a, const E& b) {
+    return !(a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY) && a.body != b.body;
+}
+
+}  // namespace
+
+void PhysicsWorld::SweepTriggers() {
+    const Entry* t = triggers_.entries.data();
+    const std::size_t n = triggers_.size();
+    std::size_t examined = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Entry& a = t[i];
+        std::size_t j = i + 1;
+        for (; j < n && t[j].minZ <= a.maxZ; ++j)
+            if (MayTouch(a, t[j])) Touching(a, t[j]);
+        examined += j - i - 1;
+    }
+    pairsExamined_ += examined;
+}
+
+void PhysicsWorld::SweepTriggersAgainstSolids() {
+    // One walk over both lists in order of minZ: each entry, as it comes up, is paired with the
+    // entries of the other list that start within its interval. Every pair whose intervals meet is
+    // met exactly once, from the side that starts first (the trigger on a tie).
+    const Entry* t = triggers_.entries.data();
+    const Entry* s = solids_.entries.data();
+    const std::size_t nt = triggers_.size(), ns = solids_.size();
+    std::size_t i = 0, j = 0, examined = 0;
+    while (i < nt && j < ns) {
+        if (t[i].minZ <= s[j].minZ) {
+            const Entry& a = t[i++];
+            std::size_t k = j;
+            for (; k < ns && s[k].minZ <= a.maxZ; ++k)
+                if (MayTouch(a, s[k])) Touching(a, s[k]);
+            examined += k - j;
+        } else {
+            const Entry& b = s[j++];
+            std::size_t k = i;
+            for (; k < nt && t[k].minZ <= b.maxZ; ++k)
+                if (MayTouch(b, t[k])) Touching(t[k], b);
+            examined += k - i;
+        }
+    }
+    pairsExamined_ += examined;
+}
+
+void PhysicsWorld::Touching(const Entry& x, const Entry& y) {
+    const bool sx = !std::signbit(x.radius), sy = !std::signbit(y.radius);
+    bool touch;
+    if (sx && sy)
+        touch = SpheresTouch(x.center, x.radius, y.center, y.radius);
+    else if (sx)
+        touch = SphereTouchesBox(x.center, x.radius, shapes_[y.slot]);
+    else if (sy)
+        touch = SphereTouchesBox(y.center, y.radius, shapes_[x.slot]);
+    else
+        touch = BoxesOverlap(shapes_[x.slot], shapes_[y.slot]);
+    if (!touch) return;
+    const uint64_t a = serials_[x.slot], b = serials_[y.slot];
+    const PairKey key = a < b ? PairKey{a, b, x.slot, y.slot} : PairKey{b, a, y.slot, x.slot};
+    RecordOverlap(key);
+    if (!SeenInPreviousStep(SlotKey(key))) NewContactFound(key);
+}
+
+// ---------------------------------------------------------------- the reference
+
+void PhysicsWorld::AllPairsStep() {
+    DropUnregistered();
+    everything_.clear();
+    auto add = [&](uint32_t slot) {
+        const Proxy& p = proxies_[slot];
+        WorldShape s;
+        p.collider->ComputeWorldShape(s);
+        shapes_[slot] = s;
+        Measured m{s.min.z,  s.max.z,         s.min.x, s.max.x, s.min.y, s.max.y, slot, p.collider->isTrigger,
+                   p.object, BodyOf(p.object)};
+        if (!(m.minZ <= m.maxZ) || !(m.minX <= m.maxX) || !(m.minY <= m.maxY)) {
+            constexpr float kInf = std::numeric_limits<float>::infinity();
+            m.minZ = m.maxZ = kInf;
+            m.minX = m.minY = kInf;
+            m.maxX = m.maxY = -kInf;
+        }
+        everything_.push_back(m);
+    };
+    for (List* list : {&triggers_, &solids_}) {
+        for (const Entry& e : list->entries)
+            add(e.slot);
+        // The sweep's cached measures are not kept up to date here.
+        for (Watch& w : list->watch)
+            w.measured = false;
+    }
+    for (uint32_t slot : incoming_)
+        add(slot);
+
+    const Measured* m = everything_.data();
+    const std::size_t n = everything_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            ++pairsExamined_;
+            if (m[i].maxZ < m[j].minZ || m[j].maxZ < m[i].minZ) continue;
+            ConsiderPair(m[i], m[j]);
+        }
+
+    // New contacts: every overlap in key order, compared with the last step's in one merge walk.
+    auto less = [](const PairKey& x, const PairKey& y) { return KeyLess(x.a, x.b, y.a, y.b); };
+    std::sort(overlaps_.begin(), overlaps_.end(), less);
+    if (!overlapsSorted_) std::sort(previousOverlaps_.begin(), previousOverlaps_.end(), less);
+    std::size_t old = 0;
+    for (const PairKey& o : overlaps_) {
+        while (old < previousOverlaps_.size() && less(previousOverlaps_[old], o))
+            ++old;
+        if (old < previousOverlaps_.size() && previousOverlaps_[old].a == o.a && previousOverlaps_[old].b == o.b)
+            continue;
+        NewContactFound(o);
+    }
+}
+
+void PhysicsWorld::ConsiderPair(const Measured& first, const Measured& second) {
+    if (!first.trigger && !second.trigger) return;
+    if (first.maxX < second.minX || second.maxX < first.minX || first.maxY < second.minY || second.maxY < first.minY)
+        return;
+    if (first.object == second.object) return;
+    if (first.body == second.body) return;  // neither has a body, or both move with the same one
+    if (!ShapesOverlap(shapes_[first.slot], shapes_[second.slot])) return;
+    uint64_t a = serials_[first.slot], b = serials_[second.slot];
+    if (a < b)
+        RecordOverlap(PairKey{a, b, first.slot, second.slot});
+    else
+        RecordOverlap(PairKey{b, a, second.slot, first.slot});
+}
+
+const Rigidbody* PhysicsWorld::BodyOf(const GameObject* object) const {
+    if (bodies_.empty()) return nullptr;
+    for (const Transform* t = object->transform(); t; t = t->parent())
+        if (const Rigidbody* body = bodies_.Find(t->gameObject())) return body;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- both
+
+void PhysicsWorld::DropUnregistered() {
+    auto live = [&](uint32_t slot) { return live_[slot] != nullptr; };
+    for (List* list : {&triggers_, &solids_}) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < list->size(); ++i)
+            if (live(list->entries[i].slot)) {
+                list->entries[kept] = list->entries[i];
+                list->watch[kept] = list->watch[i];
+                ++kept;
+            }
+        list->entries.resize(kept);
+        list->watch.resize(kept);
+    }
+    incoming_.erase(std::remove_if(incoming_.begin(), incoming_.end(), [&](uint32_t s) { return !live(s); }),
+                    incoming_.end());
     for (uint32_t slot : pendingFree_)
         freeSlots_.push_back(slot);
     pendingFree_.clear();
 }
 
-void PhysicsWorld::SortByZ() {
-    Entry* e = entries_.data();
-    const std::size_t n = entries_.size();
-    for (std::size_t i = 1; i < n; ++i) {
-        if (!(e[i].minZ < e[i - 1].minZ)) continue;
-        Entry moving = e[i];
-        std::size_t j = i;
-        do {
-            e[j] = e[j - 1];
-            --j;
-        } while (j > 0 && moving.minZ < e[j - 1].minZ);
-        e[j] = moving;
-    }
+std::size_t PhysicsWorld::Home(uint64_t key, std::size_t mask) {
+    key ^= key >> 31;
+    key *= 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(key >> 29) & mask;
 }
 
-void PhysicsWorld::Sweep() {
-    const Entry* e = entries_.data();
-    const std::size_t n = entries_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Entry& first = e[i];
-        for (std::size_t j = i + 1; j < n && e[j].minZ <= first.maxZ; ++j) {
-            ++pairsExamined_;
-            Consider(first, e[j]);
+void PhysicsWorld::RecordOverlap(const PairKey& key) {
+    overlaps_.push_back(key);
+    SeenTable& table = seen_[step_ & 1];
+    if ((table.count + 1) * 2 > table.slots.size()) GrowTable(table);
+    const uint64_t k = SlotKey(key);
+    const std::size_t mask = table.slots.size() - 1;
+    for (std::size_t i = Home(k, mask);; i = (i + 1) & mask) {
+        SeenPair& s = table.slots[i];
+        if (s.step != table.step) {
+            s = SeenPair{k, table.step};
+            ++table.count;
+            return;
         }
     }
 }
 
-void PhysicsWorld::CheckAllPairs() {
-    const Entry* e = entries_.data();
-    const std::size_t n = entries_.size();
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = i + 1; j < n; ++j) {
-            ++pairsExamined_;
-            if (e[i].maxZ < e[j].minZ || e[j].maxZ < e[i].minZ) continue;
-            Consider(e[i], e[j]);
-        }
-}
-
-void PhysicsWorld::Consider(const Entry& first, const Entry& second) {
-    // Cheapest tests first: most neighbours along z are two solid bricks side by side.
-    if (!first.trigger && !second.trigger) return;
-    if (first.maxX < second.minX || second.maxX < first.minX || first.maxY < second.minY || second.maxY < first.minY)
-        return;
-    Proxy& p = proxies_[first.slot];
-    Proxy& q = proxies_[second.slot];
-    if (p.object == q.object) return;
-    const Rigidbody* bp = BodyOf(p);
-    const Rigidbody* bq = BodyOf(q);
-    if (bp == bq) return;  // neither has a body, or both move with the same one
-    if (!ShapesOverlap(p.shape, q.shape)) return;
-    if (p.serial < q.serial)
-        current_.push_back(Overlap{p.serial, q.serial, p.collider, q.collider});
-    else
-        current_.push_back(Overlap{q.serial, p.serial, q.collider, p.collider});
-}
-
-const Rigidbody* PhysicsWorld::BodyOf(Proxy& proxy) {
-    // Looked up at most once per step, and only for colliders that got past the box test; a body may
-    // be added, or the collider moved under another parent, between steps.
-    if (proxy.bodyStep != step_) {
-        proxy.body = nullptr;
-        if (!bodies_.empty())
-            for (const Transform* t = proxy.object->transform(); t && !proxy.body; t = t->parent())
-                proxy.body = bodies_.Find(t->gameObject());
-        proxy.bodyStep = step_;
+bool PhysicsWorld::SeenInPreviousStep(uint64_t key) const {
+    const SeenTable& table = seen_[(step_ - 1) & 1];
+    if (table.step != step_ - 1) return false;
+    const std::size_t mask = table.slots.size() - 1;
+    for (std::size_t i = Home(key, mask);; i = (i + 1) & mask) {
+        const SeenPair& s = table.slots[i];
+        if (s.step != table.step) return false;
+        if (s.key == key) return true;
     }
-    return proxy.body;
 }
 
-void PhysicsWorld::CollectNewContacts() {
-    // Both lists are sorted: one merge walk finds the pairs that were not there in the last step.
-    // A collider that left and came back has a new serial, so its pairs count as new.
-    std::size_t old = 0;
-    for (const Overlap& o : current_) {
-        while (old < previous_.size() && KeyLess(previous_[old].a, previous_[old].b, o.a, o.b))
-            ++old;
-        if (old < previous_.size() && previous_[old].a == o.a && previous_[old].b == o.b) continue;
-        newContacts_.push_back(NewContact{Ref<Collider>(o.colliderA), Ref<Collider>(o.colliderB), o.a, o.b});
+void PhysicsWorld::GrowTable(SeenTable& table) {
+    std::vector<SeenPair> old = std::move(table.slots);
+    table.slots.assign(old.size() * 2, SeenPair{});
+    const std::size_t mask = table.slots.size() - 1;
+    for (const SeenPair& s : old) {
+        if (s.step != table.step) continue;
+        std::size_t i = Home(s.key, mask);
+        while (table.slots[i].step == table.step)
+            i = (i + 1) & mask;
+        table.slots[i] = s;
     }
+}
+
+void PhysicsWorld::NewContactFound(const PairKey& key) {
+    newContacts_.push_back(NewContact{Ref<Collider>(proxies_[key.slotA].collider),
+                                      Ref<Collider>(proxies_[key.slotB].collider), key.a, key.b});
 }
 
 bool PhysicsWorld::StillTouching(const NewContact& contact) {

@@ -3,11 +3,19 @@
 // world, finds the pairs that overlap and may report, and sends OnTriggerEnter to every component of
 // both objects for each pair that did not overlap in the previous step.
 //
-// The track is long and narrow, so the broadphase sweeps along z: the colliders stay sorted by the
-// low end of their z interval, and as objects move only a little per step, an insertion sort puts
-// them back in order in about one pass. Once the set of colliders is steady a step allocates
-// nothing: every list is kept and reused, and the overlaps of two consecutive steps are two sorted
-// vectors of pair keys that trade places.
+// The track is long and narrow, so the broadphase sweeps along z. Triggers and solids are kept in
+// two lists, each sorted by the low end of the z interval, so that two solids are never paired up:
+// a level is mostly bricks standing side by side. A list entry carries everything needed to turn a
+// pair down (the box and the id of the body the collider moves with), and a collider is measured
+// again only when its transform chain or its settings changed, as most of a level stands still.
+// Objects move only a little per step, so sorting is an insertion pass; whatever moved far, and
+// every collider added since the last step, is sorted on its own and merged in, so that a big batch
+// of new colliders costs a sort, not a shift per collider.
+//
+// The overlaps of two consecutive steps are two generations of a table of pair keys; a pair not
+// found in the previous generation is new, and only the new pairs are sorted (by the registration
+// order of both sides) to give the callbacks a fixed order. Once the set of colliders is steady a
+// step allocates nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,11 +32,14 @@ namespace Engine {
 class Collider;
 class GameObject;
 class Rigidbody;
+class Transform;
 
 class PhysicsWorld : public FrameSystem {
 public:
-    // All pairs is the reference the sweep is checked and measured against; both find the same
-    // contacts, so the setting may change between steps.
+    // All pairs is the reference the sweep is checked and measured against: it measures every
+    // collider afresh, looks at every pair, and finds new contacts by sorting all overlaps and
+    // comparing them with the last step's. Both find the same contacts in the same order, so the
+    // setting may change between steps.
     enum class Broadphase { SweepAndPrune, AllPairs };
     Broadphase broadphase = Broadphase::SweepAndPrune;
 
@@ -39,7 +50,7 @@ public:
 
     std::size_t ColliderCount() const { return liveCount_; }
     // Pairs overlapping (and allowed to report) as of the last step.
-    std::size_t OverlapCount() const { return previous_.size(); }
+    std::size_t OverlapCount() const { return previousOverlaps_.size(); }
     // Pairs the broadphase looked at in the last step, before any shape test.
     std::size_t PairsExamined() const { return pairsExamined_; }
 
@@ -50,28 +61,86 @@ private:
     friend class Collider;
     friend class Rigidbody;
 
+    // How deep a transform chain is watched for changes; a collider under a deeper hierarchy is
+    // measured every step.
+    static constexpr int kWatchedLevels = 4;
+
+    // One transform of a collider's chain as it was when the collider was last measured.
+    struct Placement {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    struct Level {
+        const Transform* transform = nullptr;
+        Placement local;
+    };
+    enum class Kind : uint8_t { Box, Sphere, Other };
+
+    // What the sweep reads for every neighbour. A sphere's own shape rides along, so that a pair
+    // with a bullet needs no lookup for that side; a box has radius -1 and its shape in shapes_.
+    struct Entry {
+        float minZ, maxZ, minX, maxX, minY, maxY;
+        uint32_t slot;
+        uint32_t body;  // id of the body it moves with, 0 for none
+        Vector3 center;
+        float radius;
+    };
+    // What the step reads for every collider to tell whether it must be measured again, kept in the
+    // same order as the entries so that the pass over a list reads it front to back.
+    struct Watch {
+        const Collider* collider;
+        const Transform* transform;
+        Placement local;       // the collider's own transform
+        Vector3 center, size;  // the settings (a sphere's radius in size.x)
+        Kind kind;
+        bool measured;   // false: measure everything afresh
+        uint8_t levels;  // watched levels of the chain; 0 when it is deeper than that
+    };
+    // A sweep list: triggers or solids, sorted by minZ.
+    struct List {
+        std::vector<Entry> entries;
+        std::vector<Watch> watch;
+        std::size_t size() const { return entries.size(); }
+    };
+    struct Moved {
+        Entry entry;
+        Watch watch;
+    };
     struct Proxy {
         Collider* collider = nullptr;  // null once unregistered, until the step recycles the slot
         GameObject* object = nullptr;
         uint64_t serial = 0;
-        const Rigidbody* body = nullptr;
-        uint64_t bodyStep = 0;  // the step in which `body` was looked up
-        WorldShape shape;
+        Kind kind = Kind::Other;
+        Level parents[kWatchedLevels - 1];  // the chain above the collider's own transform
     };
-    // What the sweep reads for every neighbour; kept small so that walking neighbours stays in cache.
-    struct Entry {
+    struct PairKey {
+        uint64_t a, b;  // serials, a < b: the earlier registered collider is side A
+        uint32_t slotA, slotB;
+    };
+    // The reference's view of a collider, looked up afresh every step.
+    struct Measured {
         float minZ, maxZ, minX, maxX, minY, maxY;
         uint32_t slot;
         bool trigger;
-    };
-    struct Overlap {
-        uint64_t a, b;  // serials, a < b: the earlier registered collider is side A
-        Collider* colliderA;
-        Collider* colliderB;
+        const GameObject* object;
+        const Rigidbody* body;
     };
     struct NewContact {
         Ref<Collider> a, b;
         uint64_t serialA, serialB;
+    };
+    // A pair of slots seen in step `step`. A slot is given to a new collider only after a step in
+    // which it had no pairs, so two consecutive steps never mean two different pairs by one key.
+    // The table of one generation treats entries of any other step as free and never needs clearing.
+    struct SeenPair {
+        uint64_t key = 0;
+        uint64_t step = ~0ull;
+    };
+    struct SeenTable {
+        std::vector<SeenPair> slots;
+        std::size_t count = 0;  // entries of the current generation
+        uint64_t step = ~0ull;  // the generation it holds
     };
 
     void Register(Collider* collider);
@@ -79,22 +148,51 @@ private:
     void AddBody(Rigidbody* body);
     void RemoveBody(Rigidbody* body, bool objectStays);
 
-    void Refresh();
-    void SortByZ();
-    void Sweep();
-    void CheckAllPairs();
-    void Consider(const Entry& first, const Entry& second);
-    const Rigidbody* BodyOf(Proxy& proxy);
-    void CollectNewContacts();
+    // ---- the sweep
+    void SweepStep();
+    void RefreshList(List& list, bool triggers);
+    bool Measure(Entry& entry, Watch& watch);
+    int Compare(const Entry& entry, const Watch& watch) const;
+    void WatchChain(uint32_t slot, Watch& watch);
+    uint32_t FindBody(const Transform* transform) const;
+    static void MergeIn(List& list, std::vector<Moved>& moved, List& scratch);
+    void SweepTriggers();
+    void SweepTriggersAgainstSolids();
+    void Touching(const Entry& first, const Entry& second);
+
+    // ---- the reference
+    void AllPairsStep();
+    void ConsiderPair(const Measured& first, const Measured& second);
+    const Rigidbody* BodyOf(const GameObject* object) const;
+
+    // ---- both
+    void DropUnregistered();
+    void RecordOverlap(const PairKey& key);
+    bool SeenInPreviousStep(uint64_t key) const;
+    void NewContactFound(const PairKey& key);
     void Deliver(const NewContact& contact);
     static bool StillTouching(const NewContact& contact);
+    static uint64_t SlotKey(const PairKey& key) { return uint64_t{key.slotA} << 32 | key.slotB; }
+    static std::size_t Home(uint64_t key, std::size_t mask);
+    static void GrowTable(SeenTable& table);
 
+    // By slot:
     std::vector<Proxy> proxies_;
+    std::vector<const Collider*> live_;  // null once unregistered
+    std::vector<ShapeCore> shapes_;      // boxes, as of the last measure
+    std::vector<uint64_t> serials_;
     std::vector<uint32_t> freeSlots_, pendingFree_;
-    std::vector<Entry> entries_;
-    std::vector<Overlap> current_, previous_;
+    std::vector<uint32_t> incoming_;  // registered since the last step, not yet in a list
+    List triggers_, solids_, scratch_;
+    std::vector<Moved> movedTriggers_, movedSolids_;
+    std::vector<Measured> everything_;                  // the reference's list
+    std::vector<PairKey> overlaps_, previousOverlaps_;  // this step's and the last step's
+    bool overlapsSorted_ = true;                        // previousOverlaps_ sorted by key
+    SeenTable seen_[2];
     std::vector<NewContact> newContacts_;
     BodyIndex bodies_;
+    uint64_t bodiesVersion_ = 0, bodiesMeasured_ = 0;
+    bool bodiesChanged_ = false;
     std::size_t liveCount_ = 0;
     std::size_t pairsExamined_ = 0;
     uint64_t nextSerial_ = 0;

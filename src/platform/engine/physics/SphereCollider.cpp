@@ -8,13 +8,16 @@
 
 namespace Engine {
 
+WorldShape SphereCollider::ShapeAt(Vector3 position, Quaternion rotation, Vector3 scale) const {
+    Vector3 worldCenter = position;
+    if (center != Vector3::Zero()) worldCenter += rotation * Vector3::Scale(scale, center);
+    float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    return WorldShape::Sphere(worldCenter, radius * largest);
+}
+
 void SphereCollider::ComputeWorldShape(WorldShape& out) const {
     const Transform* t = transform();
-    Vector3 scale = t->lossyScale();
-    Vector3 worldCenter = t->position();
-    if (center != Vector3::Zero()) worldCenter += t->rotation() * Vector3::Scale(scale, center);
-    float largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-    out = WorldShape::Sphere(worldCenter, radius * largest);
+    out = ShapeAt(t->position(), t->rotation(), t->lossyScale());
 }
 
 void SphereCollider::Inspect(Inspector& in) {

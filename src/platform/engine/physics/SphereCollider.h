@@ -14,6 +14,10 @@ public:
 
     void Inspect(Inspector& in) override;
 
+    // The shape for a transform at that world placement (the physics step places colliders of
+    // objects without a parent straight from their local values).
+    WorldShape ShapeAt(Vector3 position, Quaternion rotation, Vector3 scale) const;
+
 protected:
     void ComputeWorldShape(WorldShape& out) const override;
 };

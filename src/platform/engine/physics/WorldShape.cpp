@@ -4,29 +4,9 @@
 
 namespace Engine {
 
-namespace {
-
-bool SpheresOverlap(const WorldShape& a, const WorldShape& b) {
-    float reach = a.radius + b.radius;
-    return (a.center - b.center).SqrMagnitude() <= reach * reach;
-}
-
-bool SphereBoxOverlap(const WorldShape& sphere, const WorldShape& box) {
-    // Distance from the sphere's centre to the nearest point of the box, measured in the box's frame.
-    Vector3 d = sphere.center - box.center;
-    const float half[3] = {box.halfExtents.x, box.halfExtents.y, box.halfExtents.z};
-    float outside = 0.f;
-    for (int i = 0; i < 3; ++i) {
-        float along = Vector3::Dot(d, box.axes[i]);
-        float excess = std::fabs(along) - half[i];
-        if (excess > 0.f) outside += excess * excess;
-    }
-    return outside <= sphere.radius * sphere.radius;
-}
-
 // Separating axes of two oriented boxes: the three face normals of each and their nine cross
 // products. Everything is worked out in a's frame.
-bool BoxesOverlap(const WorldShape& a, const WorldShape& b) {
+bool BoxesOverlap(const ShapeCore& a, const ShapeCore& b) {
     // Nearly parallel edges make a cross product close to zero; the slack keeps that axis from
     // reporting a separation that is only rounding.
     constexpr float kSlack = 1e-6f;
@@ -63,11 +43,8 @@ bool BoxesOverlap(const WorldShape& a, const WorldShape& b) {
     return true;
 }
 
-}  // namespace
-
 WorldShape WorldShape::Sphere(Vector3 center, float radius) {
     WorldShape s;
-    s.kind = Kind::Sphere;
     s.center = center;
     s.radius = std::fabs(radius);
     Vector3 reach{s.radius, s.radius, s.radius};
@@ -78,7 +55,6 @@ WorldShape WorldShape::Sphere(Vector3 center, float radius) {
 
 WorldShape WorldShape::Box(Vector3 center, Vector3 halfExtents, Quaternion rotation) {
     WorldShape s;
-    s.kind = Kind::Box;
     s.center = center;
     s.halfExtents = {std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)};
     const Vector3& h = s.halfExtents;
@@ -100,14 +76,6 @@ WorldShape WorldShape::Box(Vector3 center, Vector3 halfExtents, Quaternion rotat
     s.min = center - reach;
     s.max = center + reach;
     return s;
-}
-
-bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
-    using K = WorldShape::Kind;
-    if (a.kind == K::Sphere && b.kind == K::Sphere) return SpheresOverlap(a, b);
-    if (a.kind == K::Sphere) return SphereBoxOverlap(a, b);
-    if (b.kind == K::Sphere) return SphereBoxOverlap(b, a);
-    return BoxesOverlap(a, b);
 }
 
 }  // namespace Engine

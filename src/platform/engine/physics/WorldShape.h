@@ -3,27 +3,60 @@
 // step runs once the broadphase has paired two boxes up. Boxes keep their own axes: the hexagons
 // on the track stand rotated, and their axis-aligned box is a good deal larger than they are.
 
+#include <cmath>
 #include <cstdint>
 
 #include "platform/engine/Math.h"
 
 namespace Engine {
 
-struct WorldShape {
-    enum class Kind : uint8_t { Sphere, Box };
-
-    Kind kind = Kind::Box;
+// What the exact tests read, in one cache line: the physics step keeps one of these per collider
+// and reads two of them for every pair whose boxes meet.
+struct alignas(64) ShapeCore {
     Vector3 center;
-    float radius = 0.f;                                                       // sphere
+    float radius = -1.f;                                                      // sphere; a box has -1
     Vector3 halfExtents;                                                      // box, along its own axes
     Vector3 axes[3] = {Vector3::Right(), Vector3::Up(), Vector3::Forward()};  // box, unit and right-handed
-    Vector3 min, max;                                                         // the world axis-aligned box
+
+    // By the sign bit, so that a sphere whose radius is not a number is still a sphere.
+    bool IsSphere() const { return !std::signbit(radius); }
+};
+static_assert(sizeof(ShapeCore) == 64);
+
+struct WorldShape : ShapeCore {
+    Vector3 min, max;  // the world axis-aligned box
 
     static WorldShape Sphere(Vector3 center, float radius);
     static WorldShape Box(Vector3 center, Vector3 halfExtents, Quaternion rotation);
 };
 
+bool BoxesOverlap(const ShapeCore& a, const ShapeCore& b);
+
+inline bool SpheresTouch(Vector3 centerA, float radiusA, Vector3 centerB, float radiusB) {
+    float reach = radiusA + radiusB;
+    return (centerA - centerB).SqrMagnitude() <= reach * reach;
+}
+
+inline bool SphereTouchesBox(Vector3 center, float radius, const ShapeCore& box) {
+    // Distance from the sphere's centre to the nearest point of the box, measured in the box's frame.
+    Vector3 d = center - box.center;
+    const float half[3] = {box.halfExtents.x, box.halfExtents.y, box.halfExtents.z};
+    float outside = 0.f;
+    for (int i = 0; i < 3; ++i) {
+        float along = Vector3::Dot(d, box.axes[i]);
+        float excess = std::fabs(along) - half[i];
+        if (excess > 0.f) outside += excess * excess;
+    }
+    return outside <= radius * radius;
+}
+
 // Touching counts as overlapping, so a bullet grazing a brick still hits it.
-bool ShapesOverlap(const WorldShape& a, const WorldShape& b);
+inline bool ShapesOverlap(const ShapeCore& a, const ShapeCore& b) {
+    const bool sa = a.IsSphere(), sb = b.IsSphere();
+    if (sa && sb) return SpheresTouch(a.center, a.radius, b.center, b.radius);
+    if (sa) return SphereTouchesBox(a.center, a.radius, b);
+    if (sb) return SphereTouchesBox(b.center, b.radius, a);
+    return BoxesOverlap(a, b);
+}
 
 }  // namespace Engine
