@@ -27,9 +27,9 @@
 
 // A played session must end the same way for the same seed: in this run and the next, in the
 // release and the sanitizer builds, before and after a change that was not meant to change
-// behaviour. Each session's end (saved values, log, outbox) is hashed with FNV-1a 64, a hash that
-// is the same everywhere (unlike std::hash), and compared with the hashes checked in beside this
-// file. A change that moves them on purpose records the new ones with
+// behaviour. Each session's end (what the running app drew, saved values, log, outbox) is hashed
+// with FNV-1a 64, a hash that is the same everywhere (unlike std::hash), and compared with the
+// hashes checked in beside this file. A change that moves them on purpose records the new ones with
 // scripts/update-determinism-hashes (docs/determinism.md says when and how).
 
 namespace {
@@ -125,9 +125,13 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(root); }
 
-    // What a session leaves behind, as one text: every saved value of both stores, the log, and
-    // each service's outbox.
-    std::string Play(const Session& session, uint64_t seed) {
+    // What a session leaves behind: what the running app showed after each part (`running`), and
+    // every saved value of both stores, the log and each service's outbox (`kept`).
+    struct End {
+        std::string running, kept;
+        std::string All() const { return running + kept; }
+    };
+    End Play(const Session& session, uint64_t seed) {
         const std::filesystem::path folder =
             root / (std::string(session.name) + "-" + std::to_string(seed) + "-" + std::to_string(plays_++));
         std::ostringstream out;
@@ -135,7 +139,7 @@ protected:
         options.file = std::string(session.name) + ".scn";
         options.dataDir = folder;
         options.seed = seed;
-        std::ostringstream end;
+        std::ostringstream running, end;
         {
             ScenarioRunner runner(scenes, options, out);
             for (std::size_t part = 0; part < session.parts.size(); ++part) {
@@ -144,24 +148,24 @@ protected:
                 if (!Runtime::HasCurrent()) continue;
                 // A copy, so that looking does not move the app's own generator.
                 Rng generator = Runtime::Current().random;
-                end << "== running after part " << part << ": sky \"" << Runtime::Current().skybox << "\", next draw "
-                    << generator.Next();
+                running << "== running after part " << part << ": sky \"" << Runtime::Current().skybox
+                        << "\", next draw " << generator.Next();
                 // The coin store draws its burst spots from a generator of its own; the coins show
                 // them while they are out.
                 if (CurrencyManager* coins = CurrencyManager::instance.Get(); coins && coins->random) {
                     Rng coinGenerator = *coins->random;
-                    end << ", next coin draw " << coinGenerator.Next() << ", coins";
+                    running << ", next coin draw " << coinGenerator.Next() << ", coins";
                     for (const Currency& currency : coins->currencies)
                         if (GameObject* container = currency.animation.Get())
                             for (Transform* coin : container->transform()->children())
                                 if (coin->gameObject()->activeSelf())
-                                    end << " (" << coin->localPosition.x << ", " << coin->localPosition.y << ")";
+                                    running << " (" << coin->localPosition.x << ", " << coin->localPosition.y << ")";
                 }
                 for (const char* path : session.readings) {
                     const std::optional<double> value = NumberOf(Resolve(Runtime::Current(), path));
-                    end << ", " << path << " " << (value ? std::to_string(*value) : std::string("unresolved"));
+                    running << ", " << path << " " << (value ? std::to_string(*value) : std::string("unresolved"));
                 }
-                end << "\n";
+                running << "\n";
             }
         }
 
@@ -191,9 +195,9 @@ protected:
             std::filesystem::create_directories(dump);
             std::ofstream(std::filesystem::path(dump) /
                           (std::string(session.name) + "-" + std::to_string(seed) + ".txt"))
-                << end.str();
+                << running.str() << end.str();
         }
-        return end.str();
+        return {running.str(), end.str()};
     }
 
     SceneRegistry scenes;
@@ -222,7 +226,7 @@ Expected ReadExpected() {
 void WriteExpected(const Expected& hashes) {
     std::ofstream out(kExpectedFile);
     out << "# How each played session of tests/determinism/determinism_test.cpp ends, per seed:\n"
-           "# session, seed, FNV-1a 64 of its saved values, log and outbox.\n"
+           "# session, seed, FNV-1a 64 of how it ends (what the running app drew, saved values, log, outbox).\n"
            "# Written by scripts/update-determinism-hashes; see docs/determinism.md before running it.\n";
     for (const auto& [key, hash] : hashes)
         out << key.first << " " << key.second << " " << hash << "\n";
@@ -232,7 +236,7 @@ TEST_F(DeterminismTest, EverySessionEndsWhereTheCheckedInHashesSayForEachSeed) {
     Expected actual;
     for (const Session& session : kSessions)
         for (uint64_t seed : kSeeds)
-            actual[{session.name, seed}] = Hex(Fnv1a64(Play(session, seed)));
+            actual[{session.name, seed}] = Hex(Fnv1a64(Play(session, seed).All()));
 
     if (std::getenv("TESSLIN_UPDATE_DETERMINISM_HASHES")) {
         WriteExpected(actual);
@@ -256,12 +260,14 @@ TEST_F(DeterminismTest, EverySessionEndsWhereTheCheckedInHashesSayForEachSeed) {
         EXPECT_TRUE(actual.count(key)) << key.first << " seed " << key.second << " is checked in but no longer played";
 }
 
-// Without this half, a session in which no draw happens at all would pass the check above.
+// Without this half, a session in which no draw happens at all would pass the check above. It
+// looks at what the session keeps only: where a generator stands differs by seed even when
+// nothing is drawn.
 TEST_F(DeterminismTest, AnotherSeedEndsElsewhere) {
     for (const Session& session : kSessions) {
         std::set<std::string> ends;
         for (uint64_t seed : kSeeds)
-            ends.insert(Play(session, seed));
+            ends.insert(Play(session, seed).kept);
         EXPECT_EQ(ends.size(), std::size(kSeeds)) << session.name << ": two seeds end the same way";
     }
 }
@@ -269,7 +275,7 @@ TEST_F(DeterminismTest, AnotherSeedEndsElsewhere) {
 // A launch starts every in-memory value afresh, so a second play in the same process ends the same.
 TEST_F(DeterminismTest, TheSameSeedPlayedTwiceInOneProcessEndsTheSame) {
     for (const Session& session : kSessions)
-        EXPECT_EQ(Play(session, 7), Play(session, 7)) << session.name;
+        EXPECT_EQ(Play(session, 7).All(), Play(session, 7).All()) << session.name;
 }
 
 }  // namespace
