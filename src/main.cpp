@@ -48,8 +48,9 @@ extern "C" void OnFatalSignal(int sig) {
 
 int main(int argc, char** argv) {
     Engine::SceneRegistry scenes;
-    Tesslin::Scenes::Register(scenes);
-    Engine::Host::TestScenes::Register(scenes);
+    Engine::Host::HostRegistration host(scenes);
+    Tesslin::Scenes::Register(host);
+    Engine::Host::TestScenes::Register(host);
 
     std::optional<std::string> scenario;
     Engine::Host::ScenarioRunner::Options options;
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
     options.file = *scenario;
     int status;
     {
-        Engine::Host::ScenarioRunner runner(scenes, options, std::cout);
+        Engine::Host::ScenarioRunner runner(host, options, std::cout);
         status = runner.Run(content.str());
     }
     std::cout.flush();

@@ -3,6 +3,9 @@
 #include "game/GameManager.h"
 #include "game/GlobalValues.h"
 #include "game/TutorialScript.h"
+#include "grid/BulletsBin.h"
+#include "grid/BulletsGrid.h"
+#include "grid/BulletsGridCell.h"
 #include "grid/BulletsPool.h"
 #include "mediation/CustomAdsScript.h"
 #include "platform/engine/AppStatics.h"
@@ -17,6 +20,43 @@
 namespace Tesslin::Scenes {
 
 using namespace Engine;
+
+namespace {
+
+// The board's cells, the bin and the steering area of the gameplay scene, for the driver's fingers.
+class GameDriverTargets : public Host::DriverTargets {
+public:
+    Host::DriverTarget Cell(const Runtime& runtime, int x, int y) const override {
+        BulletsGrid* grid = Find<BulletsGrid>(runtime);
+        if (!grid) return {nullptr, "no board in this scene"};
+        if (!grid->gridCells.Contains(x, y))
+            return {nullptr, "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the " +
+                                 std::to_string(grid->gridCells.width()) + " by " +
+                                 std::to_string(grid->gridCells.height()) + " board"};
+        BulletsGridCell* cell = grid->gridCells(x, y).Get();
+        if (!cell) return {nullptr, "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") is gone"};
+        return {cell->gameObject(), {}};
+    }
+    Host::DriverTarget Bin(const Runtime& runtime) const override {
+        BulletsBin* bin = Find<BulletsBin>(runtime);
+        if (!bin) return {nullptr, "no bin in this scene"};
+        return {bin->gameObject(), {}};
+    }
+    // The run's steering panel covers the screen; its middle is inside it whatever the layout.
+    Vector2 SteeringPoint(const Runtime& runtime) const override {
+        return {runtime.screenWidth / 2.f, runtime.screenHeight / 2.f};
+    }
+
+private:
+    // The active one, else a hidden one (which the driver then reports as not reachable).
+    template <typename T>
+    static T* Find(const Runtime& runtime) {
+        if (T* active = runtime.FindObjectOfType<T>()) return active;
+        return runtime.FindObjectOfType<T>(true);
+    }
+};
+
+}  // namespace
 
 void BuildLayerObjects() {
     GameObject* layer = GameObject::Create("CustomAdsScript");
@@ -56,6 +96,11 @@ void Register(SceneRegistry& scenes) {
         return true;
     }();
     (void)once;
+}
+
+void Register(Host::HostRegistration& host) {
+    Register(host.scenes());
+    host.AddDriverTargets({GlobalValues::GAMEPLAY_SCENE_INDEX}, std::make_shared<GameDriverTargets>());
 }
 
 }  // namespace Tesslin::Scenes

@@ -2,12 +2,15 @@
 // The game's scenes, templates and process-wide state, as the host installs them.
 
 #include "platform/engine/SceneManager.h"
+#include "platform/host/Registration.h"
 
 namespace Tesslin::Scenes {
 
 // Adds the start-up scene (when it exists) and the gameplay scene, the direct-launch prelude, the
 // templates and resources, the resets of the app's static state and the static fields' inspection.
 void Register(Engine::SceneRegistry& scenes);
+// The same, plus what the scenario driver aims at in the gameplay scene (the board, the bin).
+void Register(Engine::Host::HostRegistration& host);
 
 // The gameplay scene, with its editor values.
 void BuildGameplayScene();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentCatalogue.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 
@@ -80,6 +81,7 @@ T* Component::GetComponent() const {
 template <typename T, typename... Args>
 T* GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
+    (void)kCatalogued<T>;
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = component.get();
     Attach(std::move(component));

@@ -210,6 +210,7 @@ void Runtime::Attach(GameObject* object, Component* c) {
 
 void Runtime::EndBuild() {
     if (--buildDepth_ > 0) return;
+    if (onAssembled) onAssembled();
     // Everything assembled in the scope wakes now, in creation order. The list is taken first: an
     // Awake that copies a template (a board making its cells) opens and closes a scope of its own,
     // which must wake only what it made, not the rest of this scope around the Awake still running.
@@ -402,7 +403,6 @@ void Runtime::BuildDirectLaunchPrelude() {
     if (!scenes_.DirectLaunchPrelude()) return;
     BuildScope scope(*this);
     scenes_.DirectLaunchPrelude()();
-    if (onSceneAssembled) onSceneAssembled(-1);
 }
 
 Scene Runtime::ActiveScene() const {
@@ -451,7 +451,6 @@ void Runtime::CarryOutSceneLoad() {
     {
         BuildScope scope(*this);
         scene->build();
-        if (onSceneAssembled) onSceneAssembled(index);
     }
     if (!firstWakeDone_) {
         firstWakeDone_ = true;

@@ -83,8 +83,9 @@ public:
     RoutineScheduler routines{clock};
     const RuntimeSettings settings;
 
-    // Called after a scene is assembled and before anything in it wakes (editor overrides).
-    std::function<void(int sceneIndex)> onSceneAssembled;
+    // Called when a tree of objects has been assembled (a scene build, the direct-launch prelude, a
+    // template copy) and before anything in it wakes: the host sets editor values here.
+    std::function<void()> onAssembled;
 
     // ---- the frame ----
     void Frame(float frameTime);

@@ -31,8 +31,9 @@ public:
     struct Options {
         DataFolder data;
         uint64_t seed = 1;
-        // Runs on the assembled scene before it wakes (editor overrides).
-        std::function<void(Runtime&, int sceneIndex)> onSceneAssembled;
+        // Runs whenever objects have been assembled (a scene, a template copy) before they wake:
+        // editor overrides.
+        std::function<void(Runtime&)> onAssembled;
     };
 
     HeadlessApp(const SceneRegistry& scenes, Options options);

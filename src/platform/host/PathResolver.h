@@ -1,6 +1,6 @@
 #pragma once
-// Resolves the scenario driver's paths — "GameManager.continuePanel", "GlobalValues.CashPickedByPlayer",
-// "BulletsGrid.gridCells[2,0].bullet.level", "Canvas/Panel" — against a running app.
+// Resolves the scenario driver's paths — "LifeProbe.label", "TestStatics.awakenings" (a static field),
+// "TestBoard.cells[2,0].value", "Canvas/Panel" — against a running app.
 
 #include <optional>
 #include <string>

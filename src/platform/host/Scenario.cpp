@@ -2,7 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <sstream>
+#include <string_view>
+#include <tuple>
+
+#include "platform/host/PathResolver.h"
 
 namespace Engine::Host {
 
@@ -132,61 +137,11 @@ public:
         return std::nullopt;
     }
 
-    Check ParseCheck() {
-        Check c;
-        std::string what = Word("check");
-        if (what == "scene") {
-            c.kind = Check::Scene;
-            c.number = Integer("scene index");
-        } else if (what == "active" || what == "inactive") {
-            c.kind = what == "active" ? Check::Active : Check::Inactive;
-            c.path = Word("path");
-        } else if (what == "text") {
-            c.kind = Check::Text;
-            c.path = Word("path");
-            c.text = Text("text");
-        } else if (what == "value") {
-            c.kind = Check::Value;
-            c.path = Word("path");
-            c.op = Op();
-            c.number = Number("number");
-        } else if (what == "prefs") {
-            c.kind = Check::Prefs;
-            c.path = Word("key");
-            c.op = Op();
-            c.number = Number("number");
-        } else if (what == "prefs-text") {
-            c.kind = Check::PrefsText;
-            c.path = Word("key");
-            c.text = Text("text");
-        } else if (what == "log" || what == "no-log") {
-            c.kind = what == "log" ? Check::Log : Check::NoLog;
-            c.text = Text("text");
-        } else if (what == "event") {
-            c.kind = Check::Event;
-            c.path = Word("service");
-            if (c.path != "product" && c.path != "app" && c.path != "attribution")
-                Fail("unknown service " + c.path + " (product, app, attribution)");
-            c.text = Text("event name");
-            while (!AtEnd()) {
-                const Token& t = Next("field");
-                if (!t.quoted && t.text == "count") {
-                    int n = Integer("count");
-                    if (n < 0) Fail("count must not be negative");
-                    c.count = n;
-                    if (!AtEnd()) Fail("count must come last");
-                    break;
-                }
-                auto eq = t.text.find('=');
-                if (t.quoted || eq == std::string::npos || eq == 0) Fail("expected FIELD=VALUE, found " + t.text);
-                c.fields.emplace_back(t.text.substr(0, eq), t.text.substr(eq + 1));
-            }
-        } else {
-            Fail("unknown check " + what);
-        }
-        End();
-        return c;
-    }
+    // The next token, quoted or not.
+    std::string Value(const char* what) { return Next(what).text; }
+    Check ParseCheck();
+
+    int line() const { return line_; }
 
 private:
     int line_;
@@ -194,12 +149,224 @@ private:
     std::size_t pos_ = 0;
 };
 
-void ParseCommand(LineParser& p, const std::string& name, Command& cmd);
+// ---- checks: name → parse ----
+
+using CheckParser = Check (*)(LineParser&);
+
+Check ParseLog(LineParser& p, bool present) { return Checks::Log{p.Text("text"), present}; }
+
+const std::map<std::string_view, CheckParser>& CheckTable() {
+    static const std::map<std::string_view, CheckParser> table = {
+        {"scene", [](LineParser& p) -> Check { return Checks::Scene{p.Integer("scene index")}; }},
+        {"active",
+         [](LineParser& p) -> Check {
+             return Checks::Active{p.Word("path"), true};
+         }},
+        {"inactive",
+         [](LineParser& p) -> Check {
+             return Checks::Active{p.Word("path"), false};
+         }},
+        {"text",
+         [](LineParser& p) -> Check {
+             Checks::Text c;
+             c.path = p.Word("path");
+             c.text = p.Text("text");
+             return c;
+         }},
+        {"value",
+         [](LineParser& p) -> Check {
+             Checks::Value c;
+             c.path = p.Word("path");
+             c.op = p.Op();
+             c.number = p.Number("number");
+             return c;
+         }},
+        {"prefs",
+         [](LineParser& p) -> Check {
+             Checks::Prefs c;
+             c.key = p.Word("key");
+             c.op = p.Op();
+             c.number = p.Number("number");
+             return c;
+         }},
+        {"prefs-text",
+         [](LineParser& p) -> Check {
+             Checks::PrefsText c;
+             c.key = p.Word("key");
+             c.text = p.Text("text");
+             return c;
+         }},
+        {"log", [](LineParser& p) { return ParseLog(p, true); }},
+        {"no-log", [](LineParser& p) { return ParseLog(p, false); }},
+        {"event",
+         [](LineParser& p) -> Check {
+             Checks::Event c;
+             c.service = p.Word("service");
+             if (c.service != "product" && c.service != "app" && c.service != "attribution")
+                 p.Fail("unknown service " + c.service + " (product, app, attribution)");
+             c.name = p.Text("event name");
+             while (!p.AtEnd()) {
+                 const Token& t = p.Next("field");
+                 if (!t.quoted && t.text == "count") {
+                     int n = p.Integer("count");
+                     if (n < 0) p.Fail("count must not be negative");
+                     c.count = n;
+                     if (!p.AtEnd()) p.Fail("count must come last");
+                     break;
+                 }
+                 auto eq = t.text.find('=');
+                 if (t.quoted || eq == std::string::npos || eq == 0) p.Fail("expected FIELD=VALUE, found " + t.text);
+                 c.fields.emplace_back(t.text.substr(0, eq), t.text.substr(eq + 1));
+             }
+             return c;
+         }},
+    };
+    return table;
+}
+
+Check LineParser::ParseCheck() {
+    std::string what = Word("check");
+    auto it = CheckTable().find(what);
+    if (it == CheckTable().end()) Fail("unknown check " + what);
+    Check check = it->second(*this);
+    End();
+    return check;
+}
+
+// ---- commands: name → parse ----
+
+using CommandParser = Command (*)(LineParser&);
+
+std::pair<int, int> Cell(LineParser& p, const char* column, const char* row) {
+    int x = p.Integer(column);
+    int y = p.Integer(row);
+    return {x, y};
+}
+
+const std::map<std::string_view, CommandParser>& CommandTable() {
+    static const std::map<std::string_view, CommandParser> table = {
+        {"launch", [](LineParser&) -> Command { return Commands::Launch{0}; }},
+        {"launch-scene", [](LineParser& p) -> Command { return Commands::Launch{p.Integer("scene index")}; }},
+        {"frame-time",
+         [](LineParser& p) -> Command {
+             double s = p.Number("frame time");
+             if (s <= 0 || s > 1) p.Fail("frame time must be above 0 and at most 1 s");
+             return Commands::FrameTime{s};
+         }},
+        {"wait", [](LineParser& p) -> Command { return Commands::Wait{p.NonNegative("seconds")}; }},
+        {"wait-until",
+         [](LineParser& p) -> Command {
+             double timeout = p.TakeTimeout().value_or(30.0);
+             return Commands::WaitUntil{p.ParseCheck(), timeout};
+         }},
+        {"quit", [](LineParser&) -> Command { return Commands::Quit{}; }},
+        {"kill", [](LineParser&) -> Command { return Commands::Kill{}; }},
+        {"pause", [](LineParser&) -> Command { return Commands::Focus{false}; }},
+        {"resume", [](LineParser&) -> Command { return Commands::Focus{true}; }},
+        {"prefs",
+         [](LineParser& p) -> Command {
+             Commands::Prefs c;
+             c.key = p.Word("key");
+             c.value = p.Integer("value");
+             return c;
+         }},
+        {"prefs-text",
+         [](LineParser& p) -> Command {
+             Commands::PrefsText c;
+             c.key = p.Word("key");
+             c.text = p.Text("text");
+             return c;
+         }},
+        {"remote",
+         [](LineParser& p) -> Command {
+             Commands::Remote c;
+             c.key = p.Word("key");
+             c.value = p.Text("value");
+             return c;
+         }},
+        {"editor",
+         [](LineParser& p) -> Command {
+             std::string path = p.Word("path");
+             auto dot = path.find('.');
+             if (dot == std::string::npos || dot == 0 || dot + 1 == path.size() ||
+                 path.find_first_of(".[]", dot + 1) != std::string::npos)
+                 p.Fail("an editor path is Class.field, found " + path);
+             return Commands::Editor{path.substr(0, dot), path.substr(dot + 1), p.Value("value")};
+         }},
+        {"set",
+         [](LineParser& p) -> Command {
+             std::string path = p.Word("path");
+             auto steps = ParsePath(path);
+             if (!steps || steps->size() < 2) p.Fail("a set path names a field (Class.field…), found " + path);
+             return Commands::Set{path, p.Value("value")};
+         }},
+        {"call",
+         [](LineParser& p) -> Command {
+             std::string path = p.Word("PATH.OPERATION");
+             auto steps = ParsePath(path);
+             auto dot = path.rfind('.');
+             if (!steps || steps->size() < 2 || steps->back().kind != PathStep::Name || dot == std::string::npos)
+                 p.Fail("expected PATH.OPERATION, found " + path);
+             Commands::Call c;
+             c.path = path.substr(0, dot);
+             c.operation = path.substr(dot + 1);
+             if (const Token* arg = p.Peek()) {
+                 if (arg->quoted)
+                     c.argument = p.Text("argument");
+                 else
+                     c.argument = p.Number("argument");
+             }
+             return c;
+         }},
+        {"load-scene", [](LineParser& p) -> Command { return Commands::LoadScene{p.Integer("scene index")}; }},
+        {"expect", [](LineParser& p) -> Command { return Commands::Expect{p.ParseCheck()}; }},
+        {"tap",
+         [](LineParser& p) -> Command {
+             Commands::Tap c;
+             c.operation = p.Word("operation");
+             if (!p.AtEnd()) c.argument = p.Integer("argument");
+             return c;
+         }},
+        {"tap-cell",
+         [](LineParser& p) -> Command {
+             auto [x, y] = Cell(p, "column", "row");
+             return Commands::TapCell{x, y};
+         }},
+        {"drag-cell",
+         [](LineParser& p) -> Command {
+             Commands::DragCell c;
+             std::tie(c.x, c.y) = Cell(p, "column", "row");
+             std::string to = p.Word("to-cell or to-bin");
+             if (to == "to-cell")
+                 c.toCell = Cell(p, "target column", "target row");
+             else if (to != "to-bin")
+                 p.Fail("expected to-cell X Y or to-bin, found " + to);
+             return c;
+         }},
+        {"press-cell",
+         [](LineParser& p) -> Command {
+             auto [x, y] = Cell(p, "column", "row");
+             return Commands::PressCell{x, y};
+         }},
+        {"move-to-cell",
+         [](LineParser& p) -> Command {
+             auto [x, y] = Cell(p, "column", "row");
+             return Commands::MoveToCell{x, y};
+         }},
+        {"move-to-bin", [](LineParser&) -> Command { return Commands::MoveToBin{}; }},
+        {"hold", [](LineParser&) -> Command { return Commands::Hold{}; }},
+        {"release", [](LineParser&) -> Command { return Commands::Release{}; }},
+        {"steer", [](LineParser& p) -> Command { return Commands::Steer{p.Number("axis value")}; }},
+        {"screenshot", [](LineParser& p) -> Command { return Commands::Screenshot{p.Value("file")}; }},
+        {"sim", [](LineParser& p) -> Command { p.Fail("not supported yet (the simulators come with the layer)"); }},
+    };
+    return table;
+}
 
 }  // namespace
 
-std::vector<Command> ParseScenario(const std::string& content) {
-    std::vector<Command> commands;
+std::vector<ScriptLine> ParseScenario(const std::string& content) {
+    std::vector<ScriptLine> script;
     std::istringstream in(content);
     std::string raw;
     int lineNumber = 0;
@@ -212,108 +379,25 @@ std::vector<Command> ParseScenario(const std::string& content) {
             throw ScriptError(lineNumber, e.what());
         }
         if (tokens.empty()) continue;
-        Command cmd;
-        cmd.line = lineNumber;
+        if (tokens[0].quoted) throw ScriptError(lineNumber, "a command cannot be quoted");
+        const std::string& name = tokens[0].text;
+        auto it = CommandTable().find(name);
+        if (it == CommandTable().end()) throw UnknownCommand(lineNumber, name);
+        ScriptLine line;
+        line.line = lineNumber;
         // The line as written, from its first word to its last, without the comment.
-        cmd.source = raw.substr(tokens.front().begin, tokens.back().end - tokens.front().begin);
-        LineParser p(lineNumber, tokens);
-        std::string name = p.Word("command");
-        if (tokens[0].quoted) p.Fail("a command cannot be quoted");
+        line.source = raw.substr(tokens.front().begin, tokens.back().end - tokens.front().begin);
+        LineParser p(lineNumber, std::move(tokens));
+        p.Next("command");
         try {
-            ParseCommand(p, name, cmd);
+            line.command = it->second(p);
+            p.End();
         } catch (const ScriptError& e) {
-            // Name the command, except where the command itself is what is wrong.
-            if (std::string(e.what()).rfind("unknown command", 0) == 0) throw;
             throw ScriptError(e.line, name + ": " + e.what());
         }
-        commands.push_back(std::move(cmd));
+        script.push_back(std::move(line));
     }
-    return commands;
+    return script;
 }
 
-namespace {
-
-void ParseCommand(LineParser& p, const std::string& name, Command& cmd) {
-    if (name == "launch") {
-        cmd.kind = Command::Launch;
-    } else if (name == "launch-scene") {
-        cmd.kind = Command::LaunchScene;
-        cmd.number = p.Integer("scene index");
-    } else if (name == "frame-time") {
-        cmd.kind = Command::FrameTime;
-        cmd.number = p.Number("frame time");
-        if (cmd.number <= 0 || cmd.number > 1) p.Fail("frame time must be above 0 and at most 1 s");
-    } else if (name == "wait") {
-        cmd.kind = Command::Wait;
-        cmd.number = p.NonNegative("seconds");
-    } else if (name == "wait-until") {
-        cmd.kind = Command::WaitUntil;
-        cmd.number = p.TakeTimeout().value_or(30.0);
-        cmd.check = p.ParseCheck();
-    } else if (name == "quit") {
-        cmd.kind = Command::Quit;
-    } else if (name == "kill") {
-        cmd.kind = Command::Kill;
-    } else if (name == "pause") {
-        cmd.kind = Command::Pause;
-    } else if (name == "resume") {
-        cmd.kind = Command::Resume;
-    } else if (name == "prefs") {
-        cmd.kind = Command::Prefs;
-        cmd.key = p.Word("key");
-        cmd.number = p.Integer("value");
-    } else if (name == "prefs-text") {
-        cmd.kind = Command::PrefsText;
-        cmd.key = p.Word("key");
-        cmd.text = p.Text("text");
-    } else if (name == "remote") {
-        cmd.kind = Command::Remote;
-        cmd.key = p.Word("key");
-        cmd.text = p.Text("value");
-    } else if (name == "editor") {
-        cmd.kind = Command::Editor;
-        cmd.key = p.Word("path");
-        if (cmd.key.find('.') == std::string::npos || cmd.key.front() == '.' || cmd.key.back() == '.')
-            p.Fail("an editor path is Class.field, found " + cmd.key);
-        cmd.text = p.Next("value").text;
-    } else if (name == "expect") {
-        cmd.kind = Command::Expect;
-        cmd.check = p.ParseCheck();
-    } else if (name == "tap") {
-        cmd.kind = Command::Tap;
-        cmd.key = p.Word("operation");
-        if (!p.AtEnd()) cmd.argument = p.Integer("argument");
-    } else if (name == "tap-cell") {
-        cmd.kind = Command::TapCell;
-        cmd.x = p.Integer("column");
-        cmd.y = p.Integer("row");
-    } else if (name == "drag-cell") {
-        cmd.kind = Command::DragCell;
-        cmd.x = p.Integer("column");
-        cmd.y = p.Integer("row");
-        std::string to = p.Word("to-cell or to-bin");
-        if (to == "to-cell") {
-            cmd.toX = p.Integer("target column");
-            cmd.toY = p.Integer("target row");
-        } else if (to == "to-bin") {
-            cmd.toBin = true;
-        } else {
-            p.Fail("expected to-cell X Y or to-bin, found " + to);
-        }
-    } else if (name == "hold") {
-        cmd.kind = Command::Hold;
-    } else if (name == "release") {
-        cmd.kind = Command::Release;
-    } else if (name == "steer") {
-        cmd.kind = Command::Steer;
-        cmd.number = p.Number("axis value");
-    } else if (name == "sim") {
-        p.Fail("not supported yet (the simulators come with the layer)");
-    } else {
-        p.Fail("unknown command " + name);
-    }
-    if (cmd.kind != Command::Expect && cmd.kind != Command::WaitUntil) p.End();
-}
-
-}  // namespace
 }  // namespace Engine::Host

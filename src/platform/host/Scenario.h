@@ -1,10 +1,16 @@
 #pragma once
 // The scenario script: one command per line, parsed and checked before anything runs, so that a
 // wrong script fails at once with its line instead of half-way through a run.
+//
+// Each command and each check is a type of its own holding exactly its arguments; a script is a
+// list of them. The parser finds a command's parse function by its name in one table, and the
+// runner visits the variant, so a new command is a struct, a table row and a run function.
 
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace Engine::Host {
@@ -22,49 +28,138 @@ std::vector<Token> Tokenize(const std::string& line);
 enum class CompareOp { Eq, Ne, Lt, Le, Gt, Ge };
 bool Compare(double found, CompareOp op, double wanted);
 
-struct Check {
-    enum Kind { Scene, Active, Inactive, Text, Value, Prefs, PrefsText, Log, NoLog, Event } kind = Scene;
-    std::string path;  // PATH, KEY, SERVICE
-    std::string text;  // TEXT, event NAME
-    CompareOp op = CompareOp::Eq;
-    double number = 0;                                        // N
-    std::vector<std::pair<std::string, std::string>> fields;  // event FIELD=VALUE
-    std::optional<int> count;                                 // event count N
-};
+// ---- checks (`expect …`, `wait-until …`) ----
 
-struct Command {
-    enum Kind {
-        Launch,
-        LaunchScene,
-        FrameTime,
-        Wait,
-        WaitUntil,
-        Quit,
-        Kill,
-        Pause,
-        Resume,
-        Prefs,
-        PrefsText,
-        Remote,
-        Editor,
-        Expect,
-        Tap,
-        TapCell,
-        DragCell,
-        Hold,
-        Release,
-        Steer
-    } kind = Launch;
+namespace Checks {
+struct Scene {
+    int index = 0;
+};
+struct Active {
+    std::string path;
+    bool active = true;  // false: `expect inactive`
+};
+struct Text {
+    std::string path, text;
+};
+struct Value {
+    std::string path;
+    CompareOp op = CompareOp::Eq;
+    double number = 0;
+};
+struct Prefs {
+    std::string key;
+    CompareOp op = CompareOp::Eq;
+    double number = 0;
+};
+struct PrefsText {
+    std::string key, text;
+};
+struct Log {
+    std::string text;
+    bool present = true;  // false: `expect no-log`
+};
+struct Event {
+    std::string service, name;
+    std::vector<std::pair<std::string, std::string>> fields;  // FIELD=VALUE
+    std::optional<int> count;
+};
+}  // namespace Checks
+
+using Check = std::variant<Checks::Scene, Checks::Active, Checks::Text, Checks::Value, Checks::Prefs, Checks::PrefsText,
+                           Checks::Log, Checks::Event>;
+
+// ---- commands ----
+
+namespace Commands {
+// Life of the app.
+struct Launch {
+    int scene = 0;  // `launch` is scene 0, `launch-scene N` scene N
+};
+struct FrameTime {
+    double seconds = 0;
+};
+struct Wait {
+    double seconds = 0;
+};
+struct WaitUntil {
+    Check check;
+    double timeout = 30;
+};
+struct Quit {};
+struct Kill {};
+struct Focus {
+    bool focused = true;  // `resume`; false: `pause`
+};
+// Saved, remote and editor values.
+struct Prefs {
+    std::string key;
+    int value = 0;
+};
+struct PrefsText {
+    std::string key, text;
+};
+struct Remote {
+    std::string key, value;
+};
+struct Editor {
+    std::string className, field, value;
+};
+// The running app, as a debugger or the game's own code would reach it.
+struct Set {
+    std::string path, value;
+};
+struct Call {
+    std::string path;       // what the operation belongs to
+    std::string operation;  // the last step of PATH.OPERATION
+    std::optional<std::variant<double, std::string>> argument;
+};
+struct LoadScene {
+    int scene = 0;
+};
+// Player actions.
+struct Tap {
+    std::string operation;
+    std::optional<int> argument;
+};
+struct TapCell {
+    int x = 0, y = 0;
+};
+struct DragCell {
+    int x = 0, y = 0;
+    std::optional<std::pair<int, int>> toCell;  // none: onto the bin
+};
+struct PressCell {
+    int x = 0, y = 0;
+};
+struct MoveToCell {
+    int x = 0, y = 0;
+};
+struct MoveToBin {};
+struct Hold {};
+struct Release {};
+struct Steer {
+    double axis = 0;
+};
+struct Screenshot {
+    std::string file;
+};
+// Checks.
+struct Expect {
+    Check check;
+};
+}  // namespace Commands
+
+using Command =
+    std::variant<Commands::Launch, Commands::FrameTime, Commands::Wait, Commands::WaitUntil, Commands::Quit,
+                 Commands::Kill, Commands::Focus, Commands::Prefs, Commands::PrefsText, Commands::Remote,
+                 Commands::Editor, Commands::Set, Commands::Call, Commands::LoadScene, Commands::Tap, Commands::TapCell,
+                 Commands::DragCell, Commands::PressCell, Commands::MoveToCell, Commands::MoveToBin, Commands::Hold,
+                 Commands::Release, Commands::Steer, Commands::Screenshot, Commands::Expect>;
+
+struct ScriptLine {
     int line = 0;
-    std::string source;           // the line as written, without comment and surrounding blanks
-    std::string key;              // prefs/remote KEY, editor PATH
-    std::string text;             // texts and editor VALUE
-    double number = 0;            // N, S
-    Check check;                  // expect, wait-until
-    std::optional<int> argument;  // tap OPERATION ARG
-    int x = 0, y = 0;             // tap-cell, drag-cell: the cell
-    int toX = 0, toY = 0;         // drag-cell … to-cell: the target cell
-    bool toBin = false;           // drag-cell … to-bin
+    std::string source;  // the line as written, without comment and surrounding blanks
+    Command command;
 };
 
 struct ScriptError : std::runtime_error {
@@ -72,7 +167,13 @@ struct ScriptError : std::runtime_error {
     ScriptError(int l, const std::string& message) : std::runtime_error(message), line(l) {}
 };
 
-// Parses the whole script; throws ScriptError naming the first wrong line.
-std::vector<Command> ParseScenario(const std::string& content);
+// A line whose first word is no command of the language.
+struct UnknownCommand : ScriptError {
+    std::string name;
+    UnknownCommand(int l, std::string word) : ScriptError(l, "unknown command " + word), name(std::move(word)) {}
+};
+
+// Parses the whole script; throws ScriptError (or UnknownCommand) naming the first wrong line.
+std::vector<ScriptLine> ParseScenario(const std::string& content);
 
 }  // namespace Engine::Host

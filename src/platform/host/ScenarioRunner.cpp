@@ -1,5 +1,6 @@
 #include "platform/host/ScenarioRunner.h"
 
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -7,8 +8,7 @@
 #include <ostream>
 #include <sstream>
 
-#include <fmt/format.h>
-
+#include "platform/engine/ComponentCatalogue.h"
 #include "platform/engine/Inspector.h"
 #include "platform/engine/input/InputKit.h"
 #include "platform/engine/ui/Button.h"
@@ -23,10 +23,23 @@ namespace {
 // The end of a script that cannot go on: a wait-until that timed out.
 struct EndOfScript {};
 
-// The game threw out of a frame.
+// The game threw out of a frame, a notice or an operation the script called.
 struct GameCrash {
     std::string what;
 };
+
+// Runs game code on the driver's behalf: whatever it throws is the game crashing, which the script
+// reports as such (exit 2) instead of as a fault of the driver.
+template <typename Fn>
+decltype(auto) AsGame(Fn&& fn) {
+    try {
+        return fn();
+    } catch (const std::exception& e) {
+        throw GameCrash{e.what()};
+    } catch (...) {
+        throw GameCrash{"an unknown exception"};
+    }
+}
 
 std::string FormatNumber(double v) {
     if (std::fabs(v) < 1e15 && v == std::floor(v)) return std::to_string(static_cast<long long>(v));
@@ -45,6 +58,28 @@ std::vector<std::string> SplitItems(const std::string& text) {
         items.push_back(first == std::string::npos ? std::string() : item.substr(first, last - first + 1));
     }
     return items;
+}
+
+// Sets a field from the editor's text form: numbers, flags as 1/0, texts, enumerations by name or
+// value, lists as comma-separated items.
+bool SetFromEditorText(const Prop& p, const std::string& text) {
+    if (!p.writable) return false;
+    switch (p.kind) {
+        case PropKind::Number:
+        case PropKind::Flag:
+            if (auto n = ParseNumber(text)) {
+                p.setNumber(*n);
+                return true;
+            }
+            return false;
+        case PropKind::Enum:
+        case PropKind::Text:
+            return p.setText(text);
+        case PropKind::List:
+            return p.setItems && p.setItems(SplitItems(text));
+        default:
+            return false;
+    }
 }
 
 std::string Describe(const PrefValue& v) {
@@ -74,8 +109,8 @@ private:
     const std::unique_ptr<HeadlessApp>& app_;
 };
 
-ScenarioRunner::ScenarioRunner(const SceneRegistry& scenes, Options options, std::ostream& out)
-    : scenes_(scenes), options_(std::move(options)), out_(out) {
+ScenarioRunner::ScenarioRunner(const HostRegistration& host, Options options, std::ostream& out)
+    : host_(host), options_(std::move(options)), out_(out) {
     // What the device felt, for checks: "Haptics.pulses". Unregistered with the runner.
     StaticInspection::Register("Haptics", [this](Inspector& in) {
         int zero = 0;
@@ -86,6 +121,10 @@ ScenarioRunner::ScenarioRunner(const SceneRegistry& scenes, Options options, std
         HeadlessHaptics& h = app_->haptics();
         in.Field("pulses", h.pulses);
         in.Field("requests", h.requests);
+    });
+    // The addresses the app handed to the browser: "Application.openedUrls[0]".
+    StaticInspection::Register("Application", [this](Inspector& in) {
+        if (app_) in.Field("openedUrls", app_->runtime().openedUrls);
     });
     if (options_.dataDir) {
         data_.root = *options_.dataDir;
@@ -106,6 +145,7 @@ ScenarioRunner::ScenarioRunner(const SceneRegistry& scenes, Options options, std
 
 ScenarioRunner::~ScenarioRunner() {
     StaticInspection::Unregister("Haptics");
+    StaticInspection::Unregister("Application");
     app_.reset();
     Debug::SetSink(nullptr);
     sink_.reset();
@@ -122,245 +162,81 @@ int ScenarioRunner::Run(const std::string& content) {
         out_ << passed_ << " passed, " << failed_ << " failed\n";
         return kScriptError;
     };
-    std::vector<Command> commands;
+    std::vector<ScriptLine> script;
     try {
-        commands = ParseScenario(content);
+        script = ParseScenario(content);
+        // An editor value for a class or field the program does not have is a wrong line, found
+        // before anything runs like any other.
+        for (const ScriptLine& line : script)
+            if (const auto* editor = std::get_if<Commands::Editor>(&line.command)) {
+                current_ = &line;
+                ValidateEditorValue(*editor);
+            }
     } catch (const ScriptError& e) {
         return scriptError(e.line, e.what());
     }
     try {
-        for (const Command& cmd : commands) {
-            currentLine_ = cmd.line;
-            Execute(cmd);
+        for (const ScriptLine& line : script) {
+            current_ = &line;
+            std::visit([this](const auto& command) { Run(command); }, line.command);
         }
     } catch (const EndOfScript&) {
     } catch (const ScriptError& e) {
         return scriptError(e.line, e.what());
     } catch (const GameCrash& crash) {
-        return scriptError(currentLine_, "the game crashed: " + crash.what);
+        return scriptError(current_->line, "the game crashed: " + crash.what);
     }
     out_ << passed_ << " passed, " << failed_ << " failed\n";
     return failed_ > 0 ? kFailed : kPassed;
 }
 
-void ScenarioRunner::Execute(const Command& cmd) {
-    switch (cmd.kind) {
-        case Command::Launch:
-            LaunchApp(0, cmd.line);
-            break;
-        case Command::LaunchScene:
-            LaunchApp(static_cast<int>(cmd.number), cmd.line);
-            break;
-        case Command::FrameTime:
-            frameTime_ = static_cast<float>(cmd.number);
-            break;
-        case Command::Wait:
-            Wait(cmd.number);
-            break;
-        case Command::WaitUntil:
-            WaitUntil(cmd);
-            break;
-        case Command::Quit:
-            EndApp(true);
-            break;
-        case Command::Kill:
-            EndApp(false);
-            break;
-        case Command::Pause:
-        case Command::Resume:
-            if (!app_) throw ScriptError(cmd.line, "the app is not running");
-            paused_ = cmd.kind == Command::Pause;
-            try {
-                app_->runtime().SetFocus(!paused_);
-            } catch (const std::exception& e) {
-                throw GameCrash{e.what()};
-            }
-            break;
-        case Command::Prefs:
-        case Command::PrefsText: {
-            PrefValue value =
-                cmd.kind == Command::Prefs ? PrefValue(static_cast<int32_t>(cmd.number)) : PrefValue(cmd.text);
-            if (app_) {
-                app_->prefs().Set(cmd.key, value);
-            } else {
-                OpenStoreForScript()->Set(cmd.key, value);
-            }
-            break;
-        }
-        case Command::Remote:
-            RemoteConfigServer::Instance().Set(cmd.key, cmd.text);
-            break;
-        case Command::Editor: {
-            auto dot = cmd.key.find('.');
-            overrides_.push_back({cmd.key.substr(0, dot), cmd.key.substr(dot + 1), cmd.text, cmd.line});
-            break;
-        }
-        case Command::Expect:
-            Report(cmd, Evaluate(cmd.check));
-            break;
-        case Command::Tap:
-            Tap(cmd);
-            break;
-        case Command::TapCell:
-            TapCell(cmd);
-            break;
-        case Command::DragCell:
-            DragCell(cmd);
-            break;
-        case Command::Hold:
-        case Command::Release:
-        case Command::Steer:
-            Finger(cmd);
-            break;
-    }
-}
+void ScenarioRunner::ScriptFault(const std::string& message) const { throw ScriptError(current_->line, message); }
 
-// ---------------------------------------------------------------- player actions
-//
-// Every action goes through the event system and the input kit at real screen positions, one frame
-// at a time, as a finger would. A target that a finger could not reach (hidden, covered, switched
-// off, off the screen) fails the line and ends the script.
+// ---------------------------------------------------------------- life of the app
 
-Runtime& ScenarioRunner::Foreground(const Command& cmd) {
-    if (!app_) throw ScriptError(cmd.line, "the app is not running");
-    if (paused_) throw ScriptError(cmd.line, "the app is in the background (resume it first)");
-    return app_->runtime();
-}
-
-void ScenarioRunner::FailAction(const Command& cmd, const std::string& why) {
-    Report(cmd, {false, why});
-    throw EndOfScript{};
-}
-
-GameObject* ScenarioRunner::CellObject(const Command& cmd, int x, int y) {
-    std::string path = "BulletsGrid.gridCells[" + std::to_string(x) + "," + std::to_string(y) + "]";
-    Resolved r = Resolve(app_->runtime(), path);
-    if (!r.ok() || !r.gameObject()) FailAction(cmd, "no cell: " + (r.ok() ? std::string("not an object") : r.error));
-    return r.gameObject();
-}
-
-Runtime& ScenarioRunner::FingerFree(const Command& cmd) {
-    Runtime& runtime = Foreground(cmd);
-    if (runtime.pointer.isDown) throw ScriptError(cmd.line, "a finger is held down (release it first)");
-    return runtime;
-}
-
-bool ScenarioRunner::Stroke(Vector2 from, Vector2 to, int steps) {
-    // Down, then the way over in even steps, then up, a frame each; a tap has no steps. The app may
-    // end (quit) in any of those frames.
-    app_->runtime().pointer.Press(from);
-    RunFrame();
-    for (int i = 1; i <= steps && app_; ++i) {
-        app_->runtime().pointer.MoveTo(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-        RunFrame();
-    }
-    if (!app_) return false;
-    app_->runtime().pointer.Release();
-    RunFrame();
-    return app_ != nullptr;
-}
-
-void ScenarioRunner::Tap(const Command& cmd) {
-    Runtime& runtime = FingerFree(cmd);
-    TapProbe probe = EventSystem::Of(runtime).ProbeButton(cmd.key, cmd.argument);
-    if (!probe.reachable()) FailAction(cmd, probe.Describe());
-    Ref<GameObject> button = probe.button ? probe.button->gameObject() : probe.target.Get();
-    if (!Stroke(probe.screenPoint, probe.screenPoint, 0)) return;
-    const PointerGesture& gesture = EventSystem::Of(app_->runtime()).lastGesture();
-    if (!button || gesture.clicked.Get() != button.Get())
-        FailAction(cmd, "the tap reached " + (gesture.pressHit ? gesture.pressHit->name : std::string("nothing")));
-}
-
-void ScenarioRunner::TapCell(const Command& cmd) {
-    Runtime& runtime = FingerFree(cmd);
-    TapProbe probe = EventSystem::Of(runtime).ProbeTap(*CellObject(cmd, cmd.x, cmd.y));
-    if (!probe.reachable()) FailAction(cmd, probe.Describe());
-    Stroke(probe.screenPoint, probe.screenPoint, 0);
-}
-
-void ScenarioRunner::DragCell(const Command& cmd) {
-    Runtime& runtime = FingerFree(cmd);
-    EventSystem& events = EventSystem::Of(runtime);
-    TapProbe start = events.ProbeTap(*CellObject(cmd, cmd.x, cmd.y));
-    if (!start.reachable()) FailAction(cmd, "the start: " + start.Describe());
-    GameObject* target = nullptr;
-    if (cmd.toBin) {
-        Resolved bin = Resolve(runtime, "BulletsBin");
-        if (!bin.ok() || !bin.gameObject()) FailAction(cmd, "no bin: " + bin.error);
-        target = bin.gameObject();
-    } else {
-        target = CellObject(cmd, cmd.toX, cmd.toY);
-    }
-    TapProbe end = events.ProbeTap(*target);
-    if (!end.reachable()) FailAction(cmd, "the target: " + end.Describe());
-    // Eight steps take the finger well past the drag threshold between neighbouring cells.
-    Stroke(start.screenPoint, end.screenPoint, 8);
-}
-
-void ScenarioRunner::Finger(const Command& cmd) {
-    Runtime& runtime = Foreground(cmd);
-    PointerState& finger = runtime.pointer;
-    switch (cmd.kind) {
-        case Command::Hold:
-            if (finger.isDown) throw ScriptError(cmd.line, "the finger is already down");
-            // The middle of the screen, where the steering panel is.
-            finger.Press({runtime.screenWidth / 2.f, runtime.screenHeight / 2.f});
-            break;
-        case Command::Release:
-            if (!finger.isDown) throw ScriptError(cmd.line, "no finger is down (hold first)");
-            finger.Release();
-            break;
-        default:
-            if (!finger.isDown) throw ScriptError(cmd.line, "steering needs a held finger (hold first)");
-            finger.MoveTo(finger.position +
-                          Vector2{static_cast<float>(cmd.number) * InputKitSystem::kPixelsPerAxisUnit, 0.f});
-            RunFrame();
-            break;
-    }
-}
-
-std::unique_ptr<PrefsStore> ScenarioRunner::OpenStoreForScript() { return OpenPrefs(data_); }
-
-void ScenarioRunner::LaunchApp(int sceneIndex, int line) {
-    if (app_) throw ScriptError(line, "the app is already running (quit or kill it first)");
-    if (!scenes_.Find(sceneIndex)) throw ScriptError(line, "there is no scene " + std::to_string(sceneIndex));
+void ScenarioRunner::Run(const Commands::Launch& c) {
+    if (app_) ScriptFault("the app is already running (quit or kill it first)");
+    if (!host_.scenes().Find(c.scene)) ScriptFault("there is no scene " + std::to_string(c.scene));
     ++launches_;
     HeadlessApp::Options options;
     options.data = data_;
     // The first launch draws from the seed itself; a relaunch from a sequence of its own.
     options.seed = options_.seed + static_cast<uint64_t>(launches_ - 1) * 0x9E3779B97F4A7C15ull;
-    options.onSceneAssembled = [this](Runtime& runtime, int) { ApplyEditorOverrides(runtime); };
-    app_ = std::make_unique<HeadlessApp>(scenes_, std::move(options));
+    options.onAssembled = [this](Runtime& runtime) { ApplyEditorOverrides(runtime); };
+    app_ = std::make_unique<HeadlessApp>(host_.scenes(), std::move(options));
     paused_ = false;
-    try {
-        app_->Launch(sceneIndex, frameTime_);
-    } catch (const std::exception& e) {
-        throw GameCrash{e.what()};
-    }
+    AsGame([&] { app_->Launch(c.scene, frameTime_); });
     if (overrideError_) throw *overrideError_;
+}
+
+void ScenarioRunner::Run(const Commands::FrameTime& c) { frameTime_ = static_cast<float>(c.seconds); }
+void ScenarioRunner::Run(const Commands::Wait& c) { Wait(c.seconds); }
+void ScenarioRunner::Run(const Commands::Quit&) { EndApp(true); }
+void ScenarioRunner::Run(const Commands::Kill&) { EndApp(false); }
+
+void ScenarioRunner::Run(const Commands::Focus& c) {
+    Runtime& runtime = Running();
+    paused_ = !c.focused;
+    AsGame([&] { runtime.SetFocus(c.focused); });
+}
+
+void ScenarioRunner::Run(const Commands::LoadScene& c) {
+    Runtime& runtime = Running();
+    if (!host_.scenes().Find(c.scene)) ScriptFault("there is no scene " + std::to_string(c.scene));
+    // As the game's own loads: the scene changes at the start of the next frame, which runs here.
+    runtime.LoadScene(c.scene);
+    if (!paused_) RunFrame();
 }
 
 void ScenarioRunner::EndApp(bool normally) {
     if (!app_) return;
-    if (normally) {
-        try {
-            app_->Quit();
-        } catch (const std::exception& e) {
-            throw GameCrash{e.what()};
-        }
-    }
+    if (normally) AsGame([&] { app_->Quit(); });
     app_.reset();
     paused_ = false;
 }
 
 void ScenarioRunner::RunFrame() {
-    try {
-        app_->Frame(frameTime_);
-    } catch (const std::exception& e) {
-        throw GameCrash{e.what()};
-    } catch (...) {
-        throw GameCrash{"an unknown exception"};
-    }
+    AsGame([&] { app_->Frame(frameTime_); });
     if (overrideError_) throw *overrideError_;
     if (app_->runtime().quitRequested) EndApp(true);
 }
@@ -379,17 +255,17 @@ void ScenarioRunner::Wait(double seconds) {
         RunFrame();
 }
 
-void ScenarioRunner::WaitUntil(const Command& cmd) {
+void ScenarioRunner::Run(const Commands::WaitUntil& c) {
     double waited = 0;
     while (true) {
-        Outcome outcome = Evaluate(cmd.check);
+        Outcome outcome = Evaluate(c.check);
         if (outcome.holds) {
             ++passed_;
             return;
         }
-        if (waited + 1e-9 >= cmd.number || !app_ || paused_) {
-            if (app_ && paused_) app_->runtime().AdvanceRealtime(cmd.number - waited);
-            Report(cmd, {false, outcome.found + ", after " + FormatNumber(cmd.number) + " s"});
+        if (waited + 1e-9 >= c.timeout || !app_ || paused_) {
+            if (app_ && paused_) app_->runtime().AdvanceRealtime(c.timeout - waited);
+            Report({false, outcome.found + ", after " + FormatNumber(c.timeout) + " s"});
             throw EndOfScript{};
         }
         double before = app_->runtime().clock.unscaledTime;
@@ -398,146 +274,340 @@ void ScenarioRunner::WaitUntil(const Command& cmd) {
     }
 }
 
-void ScenarioRunner::Report(const Command& cmd, const Outcome& outcome) {
+// ---------------------------------------------------------------- saved, remote and editor values
+
+std::unique_ptr<PrefsStore> ScenarioRunner::OpenStoreForScript() { return OpenPrefs(data_); }
+
+void ScenarioRunner::Run(const Commands::Prefs& c) {
+    if (app_)
+        app_->prefs().Set(c.key, PrefValue(static_cast<int32_t>(c.value)));
+    else
+        OpenStoreForScript()->Set(c.key, PrefValue(static_cast<int32_t>(c.value)));
+}
+
+void ScenarioRunner::Run(const Commands::PrefsText& c) {
+    if (app_)
+        app_->prefs().Set(c.key, PrefValue(c.text));
+    else
+        OpenStoreForScript()->Set(c.key, PrefValue(c.text));
+}
+
+void ScenarioRunner::Run(const Commands::Remote& c) { RemoteConfigServer::Instance().Set(c.key, c.value); }
+
+void ScenarioRunner::Run(const Commands::Editor& c) { overrides_.push_back({c, current_->line}); }
+
+void ScenarioRunner::ValidateEditorValue(const Commands::Editor& c) const {
+    auto fail = [&](const std::string& why) { ScriptFault("editor " + c.className + "." + c.field + ": " + why); };
+    if (!ComponentCatalogue::Contains(c.className)) fail("the game has no class " + c.className);
+    // The class's fields as a fresh instance lists them; the value is tried on that instance too.
+    std::unique_ptr<Component> prototype = ComponentCatalogue::MakePrototype(c.className);
+    if (!prototype) return;  // made with arguments only: checked on the first real one instead
+    FindInspector find(c.field, true, false);
+    prototype->Inspect(find);
+    if (!find.field) fail("no such field");
+    if (!find.field->writable) fail("the field cannot be set");
+    if (!SetFromEditorText(*find.field, c.value)) fail("cannot set it to " + Quote(c.value));
+}
+
+void ScenarioRunner::ApplyEditorOverrides(Runtime& runtime) {
+    if (overrides_.empty() || overrideError_) return;
+    runtime.ForEachObject([&](GameObject* object) {
+        for (const auto& component : object->components()) {
+            // What has woken keeps the values it woke with (the layer's objects across scene loads,
+            // the scene's objects when a template is copied later).
+            if (component->hasAwoken()) continue;
+            for (const EditorOverride& o : overrides_) {
+                if (component->ClassName() != o.value.className || overrideError_) continue;
+                FindInspector find(o.value.field, true, false);
+                component->Inspect(find);
+                if (!find.field || !SetFromEditorText(*find.field, o.value.value))
+                    overrideError_ = ScriptError(o.line, "editor " + o.value.className + "." + o.value.field +
+                                                             ": cannot set it to " + Quote(o.value.value));
+            }
+        }
+    });
+}
+
+// ---------------------------------------------------------------- the running app, as a debugger
+
+Runtime& ScenarioRunner::Running() {
+    if (!app_) ScriptFault("the app is not running");
+    return app_->runtime();
+}
+
+void ScenarioRunner::Run(const Commands::Set& c) {
+    Resolved r = Resolve(Running(), c.path);
+    if (!r.ok()) FailAction(r.error);
+    if (!r.prop) FailAction("not a field");
+    if (!r.prop->writable) FailAction("the field cannot be set");
+    if (!SetFromEditorText(*r.prop, c.value)) FailAction("cannot set it to " + Quote(c.value));
+}
+
+void ScenarioRunner::Run(const Commands::Call& c) {
+    Resolved r = Resolve(Running(), c.path);
+    if (!r.ok()) FailAction(r.error);
+    std::vector<Component*> owners;
+    if (auto* component = dynamic_cast<Component*>(r.object)) {
+        owners.push_back(component);
+    } else if (GameObject* go = r.gameObject()) {
+        for (const auto& component : go->components())
+            owners.push_back(component.get());
+    } else {
+        FailAction(c.path + " is not an object");
+    }
+    FindInspector find(c.operation, false, true);
+    for (Component* owner : owners)
+        if (!find.operation) owner->Inspect(find);
+    if (!find.operation) FailAction("no operation " + c.operation + " on " + c.path);
+    std::optional<int> argument;
+    if (c.argument) {
+        // The inspector's operations take a whole number, or nothing.
+        const double* number = std::get_if<double>(&*c.argument);
+        if (!number) FailAction(c.operation + " takes no text");
+        if (*number != std::floor(*number)) FailAction(c.operation + " takes a whole number");
+        argument = static_cast<int>(*number);
+    }
+    AsGame([&] { find.operation(argument); });
+}
+
+// ---------------------------------------------------------------- player actions
+//
+// Every action goes through the event system and the input kit at real screen positions, one frame
+// at a time, as a finger would. A target that a finger could not reach (hidden, covered, switched
+// off, off the screen) fails the line and ends the script. Where the board's cells, the bin and
+// the steering area are is told by the scene set that owns the loaded scene.
+
+Runtime& ScenarioRunner::Foreground() {
+    Runtime& runtime = Running();
+    if (paused_) ScriptFault("the app is in the background (resume it first)");
+    return runtime;
+}
+
+void ScenarioRunner::FailAction(const std::string& why) {
+    Report({false, why});
+    throw EndOfScript{};
+}
+
+Runtime& ScenarioRunner::FingerFree() {
+    Runtime& runtime = Foreground();
+    if (runtime.pointer.isDown) ScriptFault("a finger is held down (release it first)");
+    return runtime;
+}
+
+Runtime& ScenarioRunner::FingerDown(const char* why) {
+    Runtime& runtime = Foreground();
+    if (!runtime.pointer.isDown) ScriptFault(why);
+    return runtime;
+}
+
+const DriverTargets& ScenarioRunner::Targets() {
+    int scene = app_->runtime().ActiveScene().buildIndex;
+    const DriverTargets* targets = host_.DriverTargetsOf(scene);
+    if (!targets) FailAction("scene " + std::to_string(scene) + " has no board");
+    return *targets;
+}
+
+Vector2 ScenarioRunner::Aim(const DriverTarget& target, const char* what) {
+    if (!target.object) FailAction(std::string(what) + ": " + target.missing);
+    TapProbe probe = EventSystem::Of(app_->runtime()).ProbeTap(*target.object);
+    if (!probe.reachable()) FailAction(std::string(what) + ": " + probe.Describe());
+    return probe.screenPoint;
+}
+
+bool ScenarioRunner::Stroke(Vector2 from, Vector2 to, int steps) {
+    // Down, then the way over in even steps, then up, a frame each; a tap has no steps. The app may
+    // end (quit) in any of those frames.
+    app_->runtime().pointer.Press(from);
+    RunFrame();
+    if (!app_) return false;
+    Travel(to, steps);
+    if (!app_) return false;
+    app_->runtime().pointer.Release();
+    RunFrame();
+    return app_ != nullptr;
+}
+
+void ScenarioRunner::Travel(Vector2 to, int steps) {
+    Vector2 from = app_->runtime().pointer.position;
+    for (int i = 1; i <= steps && app_; ++i) {
+        app_->runtime().pointer.MoveTo(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+        RunFrame();
+    }
+}
+
+// Eight steps take the finger well past the drag threshold between neighbouring cells.
+constexpr int kDragSteps = 8;
+
+void ScenarioRunner::Run(const Commands::Tap& c) {
+    Runtime& runtime = FingerFree();
+    TapProbe probe = EventSystem::Of(runtime).ProbeButton(c.operation, c.argument);
+    if (!probe.reachable()) FailAction(probe.Describe());
+    Ref<GameObject> button = probe.button ? probe.button->gameObject() : probe.target.Get();
+    if (!Stroke(probe.screenPoint, probe.screenPoint, 0)) return;
+    const PointerGesture& gesture = EventSystem::Of(app_->runtime()).lastGesture();
+    if (!button || gesture.clicked.Get() != button.Get())
+        FailAction("the tap reached " + (gesture.pressHit ? gesture.pressHit->name : std::string("nothing")));
+}
+
+void ScenarioRunner::Run(const Commands::TapCell& c) {
+    Runtime& runtime = FingerFree();
+    Vector2 at = Aim(Targets().Cell(runtime, c.x, c.y), "the cell");
+    Stroke(at, at, 0);
+}
+
+void ScenarioRunner::Run(const Commands::DragCell& c) {
+    Runtime& runtime = FingerFree();
+    const DriverTargets& targets = Targets();
+    Vector2 from = Aim(targets.Cell(runtime, c.x, c.y), "the start");
+    Vector2 to = c.toCell ? Aim(targets.Cell(runtime, c.toCell->first, c.toCell->second), "the target")
+                          : Aim(targets.Bin(runtime), "the bin");
+    Stroke(from, to, kDragSteps);
+}
+
+void ScenarioRunner::Run(const Commands::PressCell& c) {
+    Runtime& runtime = FingerFree();
+    Vector2 at = Aim(Targets().Cell(runtime, c.x, c.y), "the cell");
+    runtime.pointer.Press(at);
+    RunFrame();
+}
+
+void ScenarioRunner::Run(const Commands::MoveToCell& c) {
+    Runtime& runtime = FingerDown("move-to-cell needs a finger down (press-cell first)");
+    Travel(Aim(Targets().Cell(runtime, c.x, c.y), "the target"), kDragSteps);
+}
+
+void ScenarioRunner::Run(const Commands::MoveToBin&) {
+    Runtime& runtime = FingerDown("move-to-bin needs a finger down (press-cell first)");
+    Travel(Aim(Targets().Bin(runtime), "the bin"), kDragSteps);
+}
+
+void ScenarioRunner::Run(const Commands::Hold&) {
+    Runtime& runtime = Foreground();
+    if (runtime.pointer.isDown) ScriptFault("the finger is already down");
+    runtime.pointer.Press(host_.DriverTargetsOf(runtime.ActiveScene().buildIndex)
+                              ? host_.DriverTargetsOf(runtime.ActiveScene().buildIndex)->SteeringPoint(runtime)
+                              : Vector2{runtime.screenWidth / 2.f, runtime.screenHeight / 2.f});
+}
+
+void ScenarioRunner::Run(const Commands::Release&) {
+    Runtime& runtime = Foreground();
+    if (!runtime.pointer.isDown) ScriptFault("no finger is down (hold or press-cell first)");
+    // The frame in which the finger comes up: a drag drops and ends in it.
+    runtime.pointer.Release();
+    RunFrame();
+}
+
+void ScenarioRunner::Run(const Commands::Steer& c) {
+    Runtime& runtime = FingerDown("steering needs a held finger (hold first)");
+    PointerState& finger = runtime.pointer;
+    finger.MoveTo(finger.position + Vector2{static_cast<float>(c.axis) * InputKitSystem::kPixelsPerAxisUnit, 0.f});
+    RunFrame();
+}
+
+void ScenarioRunner::Run(const Commands::Screenshot& c) {
+    out_ << options_.file << ":" << current_->line << ": note: no picture of " << c.file
+         << " (this run draws nothing; give --window WxH)\n";
+}
+
+// ---------------------------------------------------------------- checks
+
+void ScenarioRunner::Run(const Commands::Expect& c) { Report(Evaluate(c.check)); }
+
+void ScenarioRunner::Report(const Outcome& outcome) {
     if (outcome.holds) {
         ++passed_;
         return;
     }
     ++failed_;
-    out_ << "FAIL " << options_.file << ":" << cmd.line << ": " << cmd.source << " (" << outcome.found << ")\n";
+    out_ << "FAIL " << options_.file << ":" << current_->line << ": " << current_->source << " (" << outcome.found
+         << ")\n";
 }
 
-ScenarioRunner::Outcome ScenarioRunner::Evaluate(const Check& c) {
-    switch (c.kind) {
-        case Check::Prefs:
-        case Check::PrefsText: {
-            std::unique_ptr<PrefsStore> own;
-            PrefsStore* store = app_ ? &app_->prefs() : (own = OpenStoreForScript()).get();
-            auto value = store->Get(c.path);
-            if (!value) return {false, "missing"};
-            if (c.kind == Check::Prefs) {
-                const auto* i = std::get_if<int32_t>(&*value);
-                if (!i) return {false, "holds the text " + Describe(*value)};
-                return {Compare(*i, c.op, c.number), "found " + std::to_string(*i)};
-            }
-            const auto* s = std::get_if<std::string>(&*value);
-            if (!s) return {false, "holds the integer " + Describe(*value)};
-            return {*s == c.text, "found " + Quote(*s)};
-        }
-        case Check::Log: {
-            for (const auto& line : log_.Lines())
-                if (line.text.find(c.text) != std::string::npos) return {true, ""};
-            return {false, "no such line"};
-        }
-        case Check::NoLog: {
-            for (const auto& line : log_.Lines())
-                if (line.text.find(c.text) != std::string::npos) return {false, "found " + Quote(line.text)};
-            return {true, ""};
-        }
-        case Check::Event: {
-            Outbox reader(data_.root);
-            int matches = 0;
-            std::string closest;
-            for (const auto& event : reader.Read(c.path)) {
-                if (!event.contains("name") || Outbox::FieldText(event["name"]) != c.text) continue;
-                bool all = true;
-                for (const auto& [field, want] : c.fields) {
-                    if (!event.contains(field) || Outbox::FieldText(event[field]) != want) {
-                        all = false;
-                        if (closest.empty()) closest = event.dump();
-                        break;
-                    }
-                }
-                if (all) ++matches;
-            }
-            std::string found = "found " + std::to_string(matches);
-            if (!closest.empty() && matches == 0) found += "; nearest " + closest;
-            return {c.count ? matches == *c.count : matches > 0, found};
-        }
-        default:
-            break;
-    }
+ScenarioRunner::Outcome ScenarioRunner::Evaluate(const Check& check) {
+    return std::visit([this](const auto& c) { return Evaluate(c); }, check);
+}
 
+ScenarioRunner::Outcome ScenarioRunner::Evaluate(const Checks::Prefs& c) {
+    std::unique_ptr<PrefsStore> own;
+    PrefsStore* store = app_ ? &app_->prefs() : (own = OpenStoreForScript()).get();
+    auto value = store->Get(c.key);
+    if (!value) return {false, "missing"};
+    const auto* i = std::get_if<int32_t>(&*value);
+    if (!i) return {false, "holds the text " + Describe(*value)};
+    return {Compare(*i, c.op, c.number), "found " + std::to_string(*i)};
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Evaluate(const Checks::PrefsText& c) {
+    std::unique_ptr<PrefsStore> own;
+    PrefsStore* store = app_ ? &app_->prefs() : (own = OpenStoreForScript()).get();
+    auto value = store->Get(c.key);
+    if (!value) return {false, "missing"};
+    const auto* s = std::get_if<std::string>(&*value);
+    if (!s) return {false, "holds the integer " + Describe(*value)};
+    return {*s == c.text, "found " + Quote(*s)};
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Evaluate(const Checks::Log& c) {
+    for (const auto& line : log_.Lines())
+        if (line.text.find(c.text) != std::string::npos)
+            return {c.present, c.present ? "" : "found " + Quote(line.text)};
+    return {!c.present, c.present ? "no such line" : ""};
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Evaluate(const Checks::Event& c) {
+    Outbox reader(data_.root);
+    int matches = 0;
+    std::string closest;
+    for (const auto& event : reader.Read(c.service)) {
+        if (!event.contains("name") || Outbox::FieldText(event["name"]) != c.name) continue;
+        bool all = true;
+        for (const auto& [field, want] : c.fields) {
+            if (!event.contains(field) || Outbox::FieldText(event[field]) != want) {
+                all = false;
+                if (closest.empty()) closest = event.dump();
+                break;
+            }
+        }
+        if (all) ++matches;
+    }
+    std::string found = "found " + std::to_string(matches);
+    if (!closest.empty() && matches == 0) found += "; nearest " + closest;
+    return {c.count ? matches == *c.count : matches > 0, found};
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Evaluate(const Checks::Scene& c) {
     if (!app_) return {false, "the app is not running"};
-    Runtime& runtime = app_->runtime();
-    switch (c.kind) {
-        case Check::Scene: {
-            int scene = runtime.ActiveScene().buildIndex;
-            return {scene == static_cast<int>(c.number), "scene " + std::to_string(scene)};
-        }
-        case Check::Active:
-        case Check::Inactive: {
-            Resolved r = Resolve(runtime, c.path);
-            bool wantActive = c.kind == Check::Active;
-            if (r.emptyReference) return {!wantActive, "no object: " + r.error};
-            if (!r.ok()) return {false, r.error};
-            GameObject* go = r.gameObject();
-            if (!go) return {false, "not an object"};
-            bool active = go->activeInHierarchy();
-            return {active == wantActive, active ? "active" : "inactive"};
-        }
-        case Check::Text: {
-            Resolved r = Resolve(runtime, c.path);
-            if (!r.ok()) return {false, r.error};
-            auto text = TextOf(r);
-            if (!text) return {false, "no text component"};
-            return {*text == c.text, "found " + Quote(*text)};
-        }
-        case Check::Value: {
-            Resolved r = Resolve(runtime, c.path);
-            if (!r.ok()) return {false, r.error};
-            auto number = NumberOf(r);
-            if (!number) return {false, "not a number"};
-            return {Compare(*number, c.op, c.number), "found " + FormatNumber(*number)};
-        }
-        default:
-            return {false, "unknown check"};
-    }
+    int scene = app_->runtime().ActiveScene().buildIndex;
+    return {scene == c.index, "scene " + std::to_string(scene)};
 }
 
-void ScenarioRunner::ApplyEditorOverrides(Runtime& runtime) {
-    for (const EditorOverride& o : overrides_) {
-        runtime.ForEachObject([&](GameObject* object) {
-            for (const auto& c : object->components()) {
-                // Objects that outlive a scene load (the layer's) keep the values they woke with.
-                if (c->ClassName() != o.className || c->hasAwoken() || overrideError_) continue;
-                FindInspector find(o.field, true, false);
-                c->Inspect(find);
-                auto fail = [&](const std::string& why) {
-                    overrideError_ = ScriptError(o.line, "editor " + o.className + "." + o.field + ": " + why);
-                };
-                if (!find.field) {
-                    fail("no such field");
-                    continue;
-                }
-                Prop& p = *find.field;
-                bool ok = false;
-                if (!p.writable) {
-                    fail("the field cannot be set");
-                    continue;
-                }
-                switch (p.kind) {
-                    case PropKind::Number:
-                    case PropKind::Flag:
-                        if (auto n = ParseNumber(o.value)) {
-                            p.setNumber(*n);
-                            ok = true;
-                        }
-                        break;
-                    case PropKind::Enum:
-                    case PropKind::Text:
-                        ok = p.setText(o.value);
-                        break;
-                    case PropKind::List:
-                        ok = p.setItems && p.setItems(SplitItems(o.value));
-                        break;
-                    default:
-                        break;
-                }
-                if (!ok) fail("cannot set it to " + Quote(o.value));
-            }
-        });
-    }
+ScenarioRunner::Outcome ScenarioRunner::Evaluate(const Checks::Active& c) {
+    if (!app_) return {false, "the app is not running"};
+    Resolved r = Resolve(app_->runtime(), c.path);
+    if (r.emptyReference) return {!c.active, "no object: " + r.error};
+    if (!r.ok()) return {false, r.error};
+    GameObject* go = r.gameObject();
+    if (!go) return {false, "not an object"};
+    bool active = go->activeInHierarchy();
+    return {active == c.active, active ? "active" : "inactive"};
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Evaluate(const Checks::Text& c) {
+    if (!app_) return {false, "the app is not running"};
+    Resolved r = Resolve(app_->runtime(), c.path);
+    if (!r.ok()) return {false, r.error};
+    auto text = TextOf(r);
+    if (!text) return {false, "no text component"};
+    return {*text == c.text, "found " + Quote(*text)};
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Evaluate(const Checks::Value& c) {
+    if (!app_) return {false, "the app is not running"};
+    Resolved r = Resolve(app_->runtime(), c.path);
+    if (!r.ok()) return {false, r.error};
+    auto number = NumberOf(r);
+    if (!number) return {false, "not a number"};
+    return {Compare(*number, c.op, c.number), "found " + FormatNumber(*number)};
 }
 
 }  // namespace Engine::Host

@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/host/HeadlessApp.h"
+#include "platform/host/Registration.h"
 #include "platform/host/Scenario.h"
 
 namespace Engine::Host {
@@ -24,7 +25,7 @@ public:
     };
     enum ExitCode { kPassed = 0, kFailed = 1, kScriptError = 2 };
 
-    ScenarioRunner(const SceneRegistry& scenes, Options options, std::ostream& out);
+    ScenarioRunner(const HostRegistration& host, Options options, std::ostream& out);
     ~ScenarioRunner();
 
     // Runs the script in `content`; prints the FAIL lines and the closing count.
@@ -36,37 +37,69 @@ public:
     const DataFolder& data() const { return data_; }
 
 private:
-    struct EditorOverride {
-        std::string className, field, value;
-        int line;
-    };
     struct Outcome {
         bool holds;
         std::string found;
     };
     class Sink;
 
-    void Execute(const Command& cmd);
-    void LaunchApp(int sceneIndex, int line);
+    // One per command.
+    void Run(const Commands::Launch& c);
+    void Run(const Commands::FrameTime& c);
+    void Run(const Commands::Wait& c);
+    void Run(const Commands::WaitUntil& c);
+    void Run(const Commands::Quit& c);
+    void Run(const Commands::Kill& c);
+    void Run(const Commands::Focus& c);
+    void Run(const Commands::Prefs& c);
+    void Run(const Commands::PrefsText& c);
+    void Run(const Commands::Remote& c);
+    void Run(const Commands::Editor& c);
+    void Run(const Commands::Set& c);
+    void Run(const Commands::Call& c);
+    void Run(const Commands::LoadScene& c);
+    void Run(const Commands::Tap& c);
+    void Run(const Commands::TapCell& c);
+    void Run(const Commands::DragCell& c);
+    void Run(const Commands::PressCell& c);
+    void Run(const Commands::MoveToCell& c);
+    void Run(const Commands::MoveToBin& c);
+    void Run(const Commands::Hold& c);
+    void Run(const Commands::Release& c);
+    void Run(const Commands::Steer& c);
+    void Run(const Commands::Screenshot& c);
+    void Run(const Commands::Expect& c);
+
+    // One per check.
+    Outcome Evaluate(const Check& check);
+    Outcome Evaluate(const Checks::Scene& c);
+    Outcome Evaluate(const Checks::Active& c);
+    Outcome Evaluate(const Checks::Text& c);
+    Outcome Evaluate(const Checks::Value& c);
+    Outcome Evaluate(const Checks::Prefs& c);
+    Outcome Evaluate(const Checks::PrefsText& c);
+    Outcome Evaluate(const Checks::Log& c);
+    Outcome Evaluate(const Checks::Event& c);
+
+    [[noreturn]] void ScriptFault(const std::string& message) const;
+    void ValidateEditorValue(const Commands::Editor& c) const;
     void EndApp(bool normally);
     void Wait(double seconds);
-    void WaitUntil(const Command& cmd);
     void RunFrame();
-    Runtime& Foreground(const Command& cmd);
-    [[noreturn]] void FailAction(const Command& cmd, const std::string& why);
-    Runtime& FingerFree(const Command& cmd);
+    Runtime& Running();
+    Runtime& Foreground();
+    Runtime& FingerFree();
+    Runtime& FingerDown(const char* what);
+    [[noreturn]] void FailAction(const std::string& why);
     bool Stroke(Vector2 from, Vector2 to, int steps);
-    void Tap(const Command& cmd);
-    void TapCell(const Command& cmd);
-    void DragCell(const Command& cmd);
-    void Finger(const Command& cmd);
-    GameObject* CellObject(const Command& cmd, int x, int y);
-    Outcome Evaluate(const Check& check);
-    void Report(const Command& cmd, const Outcome& outcome);
+    void Travel(Vector2 to, int steps);
+    const DriverTargets& Targets();
+    Vector2 Aim(const DriverTarget& target, const char* what);
+    void Report(const Outcome& outcome);
     void ApplyEditorOverrides(Runtime& runtime);
     std::unique_ptr<PrefsStore> OpenStoreForScript();
 
-    const SceneRegistry& scenes_;
+    const HostRegistration& host_;
     Options options_;
     std::ostream& out_;
     DataFolder data_;
@@ -74,13 +107,17 @@ private:
     MemoryLogSink log_;
     std::unique_ptr<Sink> sink_;
     std::unique_ptr<HeadlessApp> app_;
+    struct EditorOverride {
+        Commands::Editor value;
+        int line;
+    };
     std::vector<EditorOverride> overrides_;
     std::optional<ScriptError> overrideError_;
     float frameTime_ = 1.f / 60.f;
     bool paused_ = false;
     int launches_ = 0;
     int passed_ = 0, failed_ = 0;
-    int currentLine_ = 0;
+    const ScriptLine* current_ = nullptr;  // the line being run
 };
 
 }  // namespace Engine::Host

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "platform/engine/AppStatics.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/input/ControlPanel.h"
 #include "platform/engine/input/InputKit.h"
@@ -59,6 +61,7 @@ public:
         in.Field("rung", rung);
         in.Field("launches", launches);
         in.Operation("Ring", [this] { Ring(); });
+        in.Operation("OpenLink", [] { Application::OpenURL("https://example.invalid/rate"); });
         in.Operation("Crash", [] { throw std::runtime_error("test probe crashed on purpose"); });
     }
 
@@ -147,6 +150,49 @@ protected:
     }
 };
 
+// Made from a template after the scene is built: what it held when it woke shows whether the
+// editor values reached it in time.
+class SparkProbe : public MonoBehaviour {
+public:
+    float glow = 1.f;
+    float glowAtAwake = -1.f;
+    void Inspect(Inspector& in) override {
+        in.Field("glow", glow);
+        in.Field("glowAtAwake", glowAtAwake);
+    }
+
+protected:
+    void Awake() override { glowAtAwake = glow; }
+};
+
+class Spawner : public MonoBehaviour {
+public:
+    float spawnAfter = 0.f;  // editor value: > 0 copies the spark template that many seconds after start
+    int spawned = 0;
+
+    void Inspect(Inspector& in) override {
+        in.Field("spawnAfter", spawnAfter);
+        in.Field("spawned", spawned);
+        in.Operation("Spawn", [this] { Spawn(); });
+    }
+
+protected:
+    void Start() override {
+        if (spawnAfter > 0.f) Invoke("Spawn", spawnAfter);
+    }
+
+private:
+    void Spawn() {
+        static const Template spark{"Spark", [](Transform* parent) {
+                                        GameObject* o = GameObject::Create("Spark", parent);
+                                        o->AddComponent<SparkProbe>();
+                                        return o;
+                                    }};
+        Instantiate(spark);
+        ++spawned;
+    }
+};
+
 // Survives scene loads; counts how often it woke (once per launch).
 class KeeperProbe : public MonoBehaviour {
 public:
@@ -213,15 +259,14 @@ public:
     }
 };
 
-// Named as the game's board is, because the driver finds cells through "BulletsGrid.gridCells".
-class BulletsGrid : public MonoBehaviour {
+// The board: what the driver's cell actions aim at, through the targets registered below.
+class TestBoard : public MonoBehaviour {
 public:
-    Array2D<Ref<TestCell>> gridCells{3, 2};
-    void Inspect(Inspector& in) override { in.Field("gridCells", gridCells); }
+    Array2D<Ref<TestCell>> cells{3, 2};
+    void Inspect(Inspector& in) override { in.Field("cells", cells); }
 };
 
-// Named as the game's bin is, because the driver finds it by that name for `drag-cell … to-bin`.
-class BulletsBin : public MonoBehaviour, public IDropHandler {
+class TestBin : public MonoBehaviour, public IDropHandler {
 public:
     int sold = 0;
     void OnDrop(PointerEventData& data) override {
@@ -231,6 +276,26 @@ public:
         from->value = 0;
     }
     void Inspect(Inspector& in) override { in.Field("sold", sold); }
+};
+
+class BoardTargets : public DriverTargets {
+public:
+    DriverTarget Cell(const Runtime& runtime, int x, int y) const override {
+        TestBoard* board = runtime.FindObjectOfType<TestBoard>(true);
+        if (!board) return {nullptr, "no board in this scene"};
+        if (!board->cells.Contains(x, y) || !board->cells(x, y))
+            return {nullptr, "no cell (" + std::to_string(x) + ", " + std::to_string(y) + ") on the test board"};
+        return {board->cells(x, y)->gameObject(), {}};
+    }
+    DriverTarget Bin(const Runtime& runtime) const override {
+        TestBin* bin = runtime.FindObjectOfType<TestBin>(true);
+        if (!bin) return {nullptr, "no bin in this scene"};
+        return {bin->gameObject(), {}};
+    }
+    // The control panel of the test board has no area of its own: the kit takes any press.
+    Vector2 SteeringPoint(const Runtime& runtime) const override {
+        return {runtime.screenWidth / 2.f, runtime.screenHeight / 2.f};
+    }
 };
 
 // Reads the input kit every frame.
@@ -269,7 +334,7 @@ void BuildBoard() {
     Ui::MakeImage("Cover", ui, {0.f, 400.f}, {400.f, 200.f});
     MakeButton("Hidden", ui, {0.f, 250.f}, counter, "HiddenTap")->gameObject()->SetActive(false);
     MakeButton("Inert", ui, {0.f, 100.f}, counter, "InertTap")->interactable = false;
-    Ui::MakeImage("Bin", ui, {0.f, -700.f}, {300.f, 200.f})->gameObject()->AddComponent<BulletsBin>();
+    Ui::MakeImage("Bin", ui, {0.f, -700.f}, {300.f, 200.f})->gameObject()->AddComponent<TestBin>();
 
     // The board lies flat, seen from above by a camera of its own.
     GameObject* eye = GameObject::Create("BoardCamera");
@@ -282,7 +347,7 @@ void BuildBoard() {
     auto* boardCanvas = board->AddComponent<Canvas>();
     boardCanvas->renderMode = RenderMode::WorldSpace;
     boardCanvas->worldCamera = camera;
-    auto* grid = board->AddComponent<BulletsGrid>();
+    auto* grid = board->AddComponent<TestBoard>();
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) {
             GameObject* cell = GameObject::Create("Cell" + std::to_string(x) + std::to_string(y), board->transform());
@@ -292,7 +357,7 @@ void BuildBoard() {
                                                 0.f};
             auto* testCell = cell->AddComponent<TestCell>();
             testCell->value = y == 0 ? x + 1 : 0;  // 1 2 3 on the first row, the second row empty
-            grid->gridCells(x, y) = testCell;
+            grid->cells(x, y) = testCell;
         }
 
     GameObject* panel = GameObject::Create("ControlPanel");
@@ -309,6 +374,7 @@ void BuildMain() {
     life->label = text;
     GameObject::Create("Dice")->AddComponent<DiceProbe>();
     GameObject::Create("Hopper")->AddComponent<SceneHopper>();
+    GameObject::Create("Spawner")->AddComponent<Spawner>();
     GameObject* hidden = GameObject::Create("Hidden");
     GameObject::Create("HiddenChild", hidden->transform());
     hidden->SetActive(false);
@@ -327,10 +393,12 @@ void BuildOther() {
 
 }  // namespace
 
-void Register(SceneRegistry& scenes) {
+void Register(HostRegistration& host) {
+    SceneRegistry& scenes = host.scenes();
     scenes.Add(kMain, "EngineTest", BuildMain);
     scenes.Add(kOther, "EngineTestOther", BuildOther);
     scenes.Add(kBoard, "EngineTestBoard", BuildBoard);
+    host.AddDriverTargets({kBoard}, std::make_shared<BoardTargets>());
     static bool once = [] {
         AppStatics::Register([] {
             TestStatics::awakenings = 0;

@@ -58,26 +58,112 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect log \"open", 1, "unterminated quoted text"},
         BadLine{"steer soon", 1, "steer: axis value must be a decimal number, found soon"},
         BadLine{"drag-cell 0 0 to 1 1", 1, "drag-cell: expected to-cell X Y or to-bin, found to"},
-        BadLine{"tap Stars two", 1, "tap: argument must be a decimal number, found two"}));
+        BadLine{"tap Stars two", 1, "tap: argument must be a decimal number, found two"},
+        BadLine{"editor A.b.c 1", 1, "editor: an editor path is Class.field, found A.b.c"},
+        BadLine{"editor A.b", 1, "editor: missing value"},
+        BadLine{"set Score 3", 1, "set: a set path names a field (Class.field…), found Score"},
+        BadLine{"set A.b", 1, "set: missing value"},
+        BadLine{"call Refresh", 1, "call: expected PATH.OPERATION, found Refresh"},
+        BadLine{"call A.b[1]", 1, "call: expected PATH.OPERATION, found A.b[1]"},
+        BadLine{"call A.Open soon", 1, "call: argument must be a decimal number, found soon"},
+        BadLine{"call A.Open 1 2", 1, "call: unexpected 2"},
+        BadLine{"load-scene", 1, "load-scene: missing scene index"},
+        BadLine{"press-cell 1", 1, "press-cell: missing row"},
+        BadLine{"move-to-cell 1 x", 1, "move-to-cell: row must be a decimal number, found x"},
+        BadLine{"move-to-bin now", 1, "move-to-bin: unexpected now"},
+        BadLine{"\"launch\"", 1, "a command cannot be quoted"},
+        BadLine{"sim network off", 1, "sim: not supported yet (the simulators come with the layer)"}));
+
+template <typename T>
+const T& As(const ScriptLine& line) {
+    const T* command = std::get_if<T>(&line.command);
+    if (!command) throw std::logic_error("line " + std::to_string(line.line) + " is another command");
+    return *command;
+}
 
 TEST(ParseScenario, ReadsChecksAndTimeouts) {
-    auto commands = ParseScenario(
+    auto script = ParseScenario(
         "wait-until value GunsHolder.fireRate <= 0.25 timeout 4  # slow\n"
         "expect event attribution \"ad_revenue\" revenue=1.5 network=direct count 2\n"
         "editor AdsOrderScriptable.AdsCallingOrder \"AdmobBanner,MaxIntersitial\"\n");
-    ASSERT_EQ(commands.size(), 3u);
-    EXPECT_EQ(commands[0].kind, Command::WaitUntil);
-    EXPECT_DOUBLE_EQ(commands[0].number, 4.0);
-    EXPECT_EQ(commands[0].check.op, CompareOp::Le);
-    EXPECT_EQ(commands[0].source, "wait-until value GunsHolder.fireRate <= 0.25 timeout 4");
-    const Check& event = commands[1].check;
-    EXPECT_EQ(event.path, "attribution");
-    EXPECT_EQ(event.text, "ad_revenue");
+    ASSERT_EQ(script.size(), 3u);
+    const auto& wait = As<Commands::WaitUntil>(script[0]);
+    EXPECT_DOUBLE_EQ(wait.timeout, 4.0);
+    const auto& value = std::get<Checks::Value>(wait.check);
+    EXPECT_EQ(value.path, "GunsHolder.fireRate");
+    EXPECT_EQ(value.op, CompareOp::Le);
+    EXPECT_DOUBLE_EQ(value.number, 0.25);
+    EXPECT_EQ(script[0].source, "wait-until value GunsHolder.fireRate <= 0.25 timeout 4");
+    const auto& event = std::get<Checks::Event>(As<Commands::Expect>(script[1]).check);
+    EXPECT_EQ(event.service, "attribution");
+    EXPECT_EQ(event.name, "ad_revenue");
     ASSERT_EQ(event.fields.size(), 2u);
     EXPECT_EQ(event.fields[0], (std::pair<std::string, std::string>{"revenue", "1.5"}));
     EXPECT_EQ(event.count, 2);
-    EXPECT_EQ(commands[2].key, "AdsOrderScriptable.AdsCallingOrder");
-    EXPECT_EQ(commands[2].text, "AdmobBanner,MaxIntersitial");
+    const auto& editor = As<Commands::Editor>(script[2]);
+    EXPECT_EQ(editor.className, "AdsOrderScriptable");
+    EXPECT_EQ(editor.field, "AdsCallingOrder");
+    EXPECT_EQ(editor.value, "AdmobBanner,MaxIntersitial");
+}
+
+TEST(ParseScenario, UnknownCommandIsItsOwnError) {
+    try {
+        ParseScenario("launch\nunknown-thing 3\n");
+        FAIL() << "parsed";
+    } catch (const UnknownCommand& e) {
+        EXPECT_EQ(e.line, 2);
+        EXPECT_EQ(e.name, "unknown-thing");
+    }
+    // A known command with a wrong argument is a plain script error, never an unknown command.
+    EXPECT_THROW(
+        try { ParseScenario("wait later\n"); } catch (const UnknownCommand&) { FAIL() << "taken for unknown"; },
+        ScriptError);
+}
+
+TEST(ParseScenario, DebuggerCommands) {
+    auto script = ParseScenario(
+        "set GameManager.instance.rateUsAfterLevels 0\n"
+        "set GlobalValues.Title \"a b\"\n"
+        "call BulletsGrid.AssignGiftsToEmptyCells\n"
+        "call CustomAdsScript.Instance.RewardFunction \"admob\"\n"
+        "call TapCounter.Stars 3\n"
+        "call Grid.cells[1,2].Open\n"
+        "load-scene 101\n");
+    ASSERT_EQ(script.size(), 7u);
+    EXPECT_EQ(As<Commands::Set>(script[0]).path, "GameManager.instance.rateUsAfterLevels");
+    EXPECT_EQ(As<Commands::Set>(script[0]).value, "0");
+    EXPECT_EQ(As<Commands::Set>(script[1]).value, "a b");
+    const auto& plain = As<Commands::Call>(script[2]);
+    EXPECT_EQ(plain.path, "BulletsGrid");
+    EXPECT_EQ(plain.operation, "AssignGiftsToEmptyCells");
+    EXPECT_FALSE(plain.argument);
+    const auto& text = As<Commands::Call>(script[3]);
+    EXPECT_EQ(text.path, "CustomAdsScript.Instance");
+    EXPECT_EQ(text.operation, "RewardFunction");
+    ASSERT_TRUE(text.argument);
+    EXPECT_EQ(std::get<std::string>(*text.argument), "admob");
+    EXPECT_DOUBLE_EQ(std::get<double>(*As<Commands::Call>(script[4]).argument), 3.0);
+    EXPECT_EQ(As<Commands::Call>(script[5]).path, "Grid.cells[1,2]");
+    EXPECT_EQ(As<Commands::LoadScene>(script[6]).scene, 101);
+}
+
+TEST(ParseScenario, DragInSteps) {
+    auto script = ParseScenario(
+        "press-cell 1 2\n"
+        "move-to-cell 3 0\n"
+        "move-to-bin\n"
+        "release\n"
+        "drag-cell 0 0 to-cell 4 1\n"
+        "drag-cell 2 2 to-bin\n");
+    ASSERT_EQ(script.size(), 6u);
+    EXPECT_EQ(As<Commands::PressCell>(script[0]).x, 1);
+    EXPECT_EQ(As<Commands::PressCell>(script[0]).y, 2);
+    EXPECT_EQ(As<Commands::MoveToCell>(script[1]).x, 3);
+    EXPECT_EQ(As<Commands::MoveToCell>(script[1]).y, 0);
+    EXPECT_NO_THROW(As<Commands::MoveToBin>(script[2]));
+    EXPECT_NO_THROW(As<Commands::Release>(script[3]));
+    EXPECT_EQ(As<Commands::DragCell>(script[4]).toCell, (std::pair<int, int>{4, 1}));
+    EXPECT_FALSE(As<Commands::DragCell>(script[5]).toCell);
 }
 
 TEST(Compare, FloatEqualityAllowsATenThousandth) {

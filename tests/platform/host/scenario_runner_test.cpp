@@ -16,8 +16,8 @@ using namespace Engine::Host;
 class ScenarioRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestScenes::Register(scenes);
-        Tesslin::Scenes::Register(scenes);
+        TestScenes::Register(host);
+        Tesslin::Scenes::Register(host);
         root =
             std::filesystem::temp_directory_path() / ("tesslin-runner-" + std::to_string(::getpid()) + "-" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -37,13 +37,14 @@ protected:
         options.seed = seed;
         int status;
         {
-            ScenarioRunner runner(scenes, options, out);
+            ScenarioRunner runner(host, options, out);
             status = runner.Run(script);
         }
         return {status, out.str()};
     }
 
     SceneRegistry scenes;
+    HostRegistration host{scenes};
     std::filesystem::path root;
 };
 
@@ -61,7 +62,7 @@ TEST_F(ScenarioRunnerTest, DefaultDataFolderIsFreshAndRemoved) {
     options.file = "inline.scn";
     std::filesystem::path used;
     {
-        ScenarioRunner runner(scenes, options, out);
+        ScenarioRunner runner(host, options, out);
         used = runner.data().root;
         EXPECT_EQ(runner.Run("expect prefs Launches == 0\nlaunch-scene 100\nexpect prefs Launches == 1\n"), 1);
         EXPECT_TRUE(std::filesystem::exists(used));
