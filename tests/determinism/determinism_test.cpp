@@ -116,8 +116,8 @@ const uint64_t kSeeds[] = {1, 2, 42};
 class DeterminismTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestScenes::Register(scenes);
-        Tesslin::Scenes::Register(scenes);
+        TestScenes::Register(host);
+        Tesslin::Scenes::Register(host);
         root =
             std::filesystem::temp_directory_path() / ("tesslin-determinism-" + std::to_string(::getpid()) + "-" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -141,7 +141,7 @@ protected:
         options.seed = seed;
         std::ostringstream running, end;
         {
-            ScenarioRunner runner(scenes, options, out);
+            ScenarioRunner runner(host, options, out);
             for (std::size_t part = 0; part < session.parts.size(); ++part) {
                 const int status = runner.Run(session.parts[part]);
                 EXPECT_EQ(status, 0) << session.name << " seed " << seed << ", part " << part << ":\n" << out.str();
@@ -201,6 +201,7 @@ protected:
     }
 
     SceneRegistry scenes;
+    HostRegistration host{scenes};
     std::filesystem::path root;
 
 private:

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include "platform/engine/ComponentCatalogue.h"
 #include "platform/engine/Inspector.h"
@@ -47,40 +46,6 @@ std::string FormatNumber(double v) {
 }
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
-
-std::vector<std::string> SplitItems(const std::string& text) {
-    std::vector<std::string> items;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        auto first = item.find_first_not_of(' ');
-        auto last = item.find_last_not_of(' ');
-        items.push_back(first == std::string::npos ? std::string() : item.substr(first, last - first + 1));
-    }
-    return items;
-}
-
-// Sets a field from the editor's text form: numbers, flags as 1/0, texts, enumerations by name or
-// value, lists as comma-separated items.
-bool SetFromEditorText(const Prop& p, const std::string& text) {
-    if (!p.writable) return false;
-    switch (p.kind) {
-        case PropKind::Number:
-        case PropKind::Flag:
-            if (auto n = ParseNumber(text)) {
-                p.setNumber(*n);
-                return true;
-            }
-            return false;
-        case PropKind::Enum:
-        case PropKind::Text:
-            return p.setText(text);
-        case PropKind::List:
-            return p.setItems && p.setItems(SplitItems(text));
-        default:
-            return false;
-    }
-}
 
 std::string Describe(const PrefValue& v) {
     if (const auto* i = std::get_if<int32_t>(&v)) return std::to_string(*i);
@@ -306,7 +271,7 @@ void ScenarioRunner::ValidateEditorValue(const Commands::Editor& c) const {
     prototype->Inspect(find);
     if (!find.field) fail("no such field");
     if (!find.field->writable) fail("the field cannot be set");
-    if (!SetFromEditorText(*find.field, c.value)) fail("cannot set it to " + Quote(c.value));
+    if (!SetFromText(*find.field, c.value)) fail("cannot set it to " + Quote(c.value));
 }
 
 void ScenarioRunner::ApplyEditorOverrides(Runtime& runtime) {
@@ -320,7 +285,7 @@ void ScenarioRunner::ApplyEditorOverrides(Runtime& runtime) {
                 if (component->ClassName() != o.value.className || overrideError_) continue;
                 FindInspector find(o.value.field, true, false);
                 component->Inspect(find);
-                if (!find.field || !SetFromEditorText(*find.field, o.value.value))
+                if (!find.field || !SetFromText(*find.field, o.value.value))
                     overrideError_ = ScriptError(o.line, "editor " + o.value.className + "." + o.value.field +
                                                              ": cannot set it to " + Quote(o.value.value));
             }
@@ -340,7 +305,7 @@ void ScenarioRunner::Run(const Commands::Set& c) {
     if (!r.ok()) FailAction(r.error);
     if (!r.prop) FailAction("not a field");
     if (!r.prop->writable) FailAction("the field cannot be set");
-    if (!SetFromEditorText(*r.prop, c.value)) FailAction("cannot set it to " + Quote(c.value));
+    if (!SetFromText(*r.prop, c.value)) FailAction("cannot set it to " + Quote(c.value));
 }
 
 void ScenarioRunner::Run(const Commands::Call& c) {
