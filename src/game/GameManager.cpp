@@ -8,6 +8,7 @@
 #include "grid/Bullet.h"
 #include "grid/BulletsGrid.h"
 #include "mediation/CustomAdsScript.h"
+#include "platform/engine/AppStatics.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
@@ -25,6 +26,8 @@
 #include "presentation/SoundManager.h"
 
 namespace Tesslin {
+
+static const Engine::AppStatics::Reset kResetStatics{[] { GameManager::instance = nullptr; }};
 
 using namespace Engine;
 using QuorvelMediation::BannerPosition;

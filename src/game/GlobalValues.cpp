@@ -3,9 +3,12 @@
 #include <string>
 
 #include "game/SavedFlags.h"
+#include "platform/engine/AppStatics.h"
 #include "platform/engine/Inspector.h"
 
 namespace Tesslin {
+
+static const Engine::AppStatics::Reset kResetStatics{[] { GlobalValues::ResetCounters(); }};
 
 bool GlobalValues::IsRated() { return SavedFlag::Get("IsRated", false); }
 void GlobalValues::SetIsRated(bool value) { SavedFlag::Set("IsRated", value); }

@@ -3,6 +3,7 @@
 #include "game/MissionsManager.h"
 #include "game/SavedFlags.h"
 #include "grid/BulletsGrid.h"
+#include "platform/engine/AppStatics.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Runtime.h"
@@ -12,6 +13,8 @@
 #include "presentation/SoundManager.h"
 
 namespace Tesslin {
+
+static const Engine::AppStatics::Reset kResetStatics{[] { TutorialScript::Instance = nullptr; }};
 
 using namespace Engine;
 

@@ -4,9 +4,12 @@
 
 #include "game/GameManager.h"
 #include "grid/Bullet.h"
+#include "platform/engine/AppStatics.h"
 #include "platform/engine/Inspector.h"
 
 namespace Tesslin {
+
+static const Engine::AppStatics::Reset kResetStatics{[] { BulletsPool::Instance = nullptr; }};
 
 using namespace Engine;
 

@@ -1,5 +1,6 @@
 #include "mediation/CustomAdsScript.h"
 
+#include "platform/engine/AppStatics.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Log.h"
@@ -9,6 +10,8 @@
 #include "platform/engine/Time.h"
 
 namespace QuorvelMediation {
+
+static const Engine::AppStatics::Reset kResetStatics{[] { CustomAdsScript::Instance = nullptr; }};
 
 using namespace Engine;
 

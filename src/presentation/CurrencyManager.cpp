@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/engine/AppStatics.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Log.h"
@@ -14,6 +15,8 @@
 #include "platform/engine/ui/Text.h"
 
 using namespace Engine;
+
+static const Engine::AppStatics::Reset kResetStatics{[] { CurrencyManager::instance = nullptr; }};
 
 namespace {
 

@@ -1,11 +1,14 @@
 #include "presentation/SoundManager.h"
 
 #include "game/SavedFlags.h"
+#include "platform/engine/AppStatics.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/sdk/Haptics.h"
 
 namespace Tesslin {
+
+static const Engine::AppStatics::Reset kResetStatics{[] { SoundManager::instance = nullptr; }};
 
 using namespace Engine;
 

@@ -1,19 +1,14 @@
 #include "scenes/GameScenes.h"
 
-#include "game/GameManager.h"
 #include "game/GlobalValues.h"
-#include "game/TutorialScript.h"
 #include "grid/BulletsBin.h"
 #include "grid/BulletsGrid.h"
 #include "grid/BulletsGridCell.h"
-#include "grid/BulletsPool.h"
 #include "mediation/CustomAdsScript.h"
-#include "platform/engine/AppStatics.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/audio/AudioSystem.h"
-#include "presentation/CurrencyManager.h"
 #include "presentation/SoundManager.h"
 #include "scenes/GridTemplates.h"
 
@@ -70,16 +65,6 @@ void Register(SceneRegistry& scenes) {
     RegisterBulletTemplates();
 
     static bool once = [] {
-        // Everything the app keeps in static fields starts afresh with each launch of the process.
-        AppStatics::Register([] {
-            GlobalValues::ResetCounters();
-            GameManager::instance = nullptr;
-            TutorialScript::Instance = nullptr;
-            BulletsPool::Instance = nullptr;
-            SoundManager::instance = nullptr;
-            CurrencyManager::instance = nullptr;
-            QuorvelMediation::CustomAdsScript::Instance = nullptr;
-        });
         StaticInspection::Register("GlobalValues", [](Inspector& in) { GlobalValues::Inspect(in); });
         // How often each sound of the game has played so far ("Sounds.merge"), for checks.
         StaticInspection::Register("Sounds", [](Inspector& in) {

@@ -1,5 +1,7 @@
 #pragma once
-// The game's scenes, templates and process-wide state, as the host installs them.
+// The game's scene set, as the host installs it: its scenes, templates and static fields, and what
+// the scenario driver aims at in them. (Each class that keeps process-wide state registers its own
+// reset beside that state.)
 
 #include "platform/engine/SceneManager.h"
 #include "platform/host/Registration.h"
@@ -7,7 +9,7 @@
 namespace Tesslin::Scenes {
 
 // Adds the start-up scene (when it exists) and the gameplay scene, the direct-launch prelude, the
-// templates and resources, the resets of the app's static state and the static fields' inspection.
+// templates and resources, and the static fields' inspection.
 void Register(Engine::SceneRegistry& scenes);
 // The same, plus what the scenario driver aims at in the gameplay scene (the board, the bin).
 void Register(Engine::Host::HostRegistration& host);

@@ -1,16 +1,13 @@
 #include "platform/android/DefaultSharedPreferences.h"
 
-namespace Engine {
+#include "platform/engine/Services.h"
 
-namespace {
-PrefsStore* g_store = nullptr;
-}
+namespace Engine {
 
 PrefsStore& DefaultSharedPreferences::Get() {
     static MemoryPrefsStore fallback;
-    return g_store ? *g_store : fallback;
+    PrefsStore* installed = Services::Current().androidDefaultPrefs;
+    return installed ? *installed : fallback;
 }
-
-void DefaultSharedPreferences::Install(PrefsStore* store) { g_store = store; }
 
 }  // namespace Engine

@@ -8,9 +8,9 @@ namespace Engine {
 
 class DefaultSharedPreferences {
 public:
-    // The running app's store, installed by the host; an in-memory one when none is.
+    // The running app's store, from the services table the host installed; an in-memory one when
+    // none is.
     static PrefsStore& Get();
-    static void Install(PrefsStore* store);
 };
 
 }  // namespace Engine

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/engine/Services.h"
+
 namespace Engine {
 
 namespace {
@@ -19,7 +21,6 @@ StderrSink& DefaultSink() {
     return sink;
 }
 
-LogSink* g_sink = nullptr;
 // Simulated SDKs may log from their worker threads; lines must not interleave or race the sink.
 std::recursive_mutex g_mutex;
 
@@ -54,8 +55,11 @@ void Debug::Write(LogLevel level, std::string_view line) {
 }
 void Debug::SetSink(LogSink* sink) {
     std::lock_guard lock(g_mutex);
-    g_sink = sink;
+    Services::Replace(&Services::log, sink);
 }
-LogSink* Debug::Sink() { return g_sink ? g_sink : &DefaultSink(); }
+LogSink* Debug::Sink() {
+    LogSink* installed = Services::Current().log;
+    return installed ? installed : &DefaultSink();
+}
 
 }  // namespace Engine

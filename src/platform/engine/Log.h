@@ -42,7 +42,8 @@ public:
     static void LogError(std::string_view line);
     static void Write(LogLevel level, std::string_view line);
 
-    // Installs the sink every line goes to; nullptr restores the default (standard error).
+    // Replaces the services table's log sink, for a test of one piece (the host installs whole
+    // tables); nullptr restores the default (standard error).
     static void SetSink(LogSink* sink);
     static LogSink* Sink();
 };

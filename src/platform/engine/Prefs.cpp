@@ -1,6 +1,7 @@
 #include "platform/engine/Prefs.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Services.h"
 
 namespace Engine {
 
@@ -34,12 +35,11 @@ bool MemoryPrefsStore::Set(std::string_view key, const PrefValue& value) {
 }
 
 namespace {
-PrefsStore* g_store = nullptr;
-
 PrefsStore& CurrentStore() {
     // Without a host (a unit test that never installed one) the values live in memory.
     static MemoryPrefsStore fallback;
-    return g_store ? *g_store : fallback;
+    PrefsStore* installed = Services::Current().prefs;
+    return installed ? *installed : fallback;
 }
 }  // namespace
 
@@ -52,7 +52,7 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
 }
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) { CurrentStore().SetString(key, value); }
 bool PlayerPrefs::HasKey(std::string_view key) { return CurrentStore().HasKey(key); }
-void PlayerPrefs::SetStore(PrefsStore* store) { g_store = store; }
+void PlayerPrefs::SetStore(PrefsStore* store) { Services::Replace(&Services::prefs, store); }
 PrefsStore* PlayerPrefs::Store() { return &CurrentStore(); }
 
 }  // namespace Engine

@@ -55,6 +55,8 @@ public:
     static void SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);
 
+    // Replaces the services table's store, for a test of one piece (the host installs whole tables);
+    // nullptr puts the in-memory fallback back.
     static void SetStore(PrefsStore* store);
     static PrefsStore* Store();
 };

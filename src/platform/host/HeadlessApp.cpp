@@ -1,6 +1,5 @@
 #include "platform/host/HeadlessApp.h"
 
-#include "platform/android/DefaultSharedPreferences.h"
 #include "platform/engine/AppStatics.h"
 #include "platform/engine/SqlitePrefsStore.h"
 
@@ -13,20 +12,19 @@ HeadlessApp::HeadlessApp(const SceneRegistry& scenes, Options options)
 
 HeadlessApp::~HeadlessApp() {
     runtime_.reset();
-    if (PlayerPrefs::Store() == prefs_.get()) PlayerPrefs::SetStore(nullptr);
-    if (&DefaultSharedPreferences::Get() == sharedPrefs_.get()) DefaultSharedPreferences::Install(nullptr);
-    if (Outbox::Current() == &outbox_) Outbox::Install(nullptr);
-    if (&Haptics::Current() == &haptics_) Haptics::Install(nullptr);
+    services_.reset();
 }
 
 void HeadlessApp::Launch(int sceneIndex, float frameTime) {
     AppStatics::ResetAll();
     prefs_ = OpenPrefs(options_.data);
     sharedPrefs_ = SqlitePrefsStore::Open(options_.data.SharedPrefs());
-    PlayerPrefs::SetStore(prefs_.get());
-    DefaultSharedPreferences::Install(sharedPrefs_.get());
-    Outbox::Install(&outbox_);
-    Haptics::Install(&haptics_);
+    Services services = options_.services;
+    services.prefs = prefs_.get();
+    services.androidDefaultPrefs = sharedPrefs_.get();
+    services.outbox = &outbox_;
+    services.haptics = &haptics_;
+    services_.emplace(services);
 
     RuntimeSettings settings;
     settings.seed = options_.seed;

@@ -1,15 +1,18 @@
 #pragma once
 // One launch of the app without a window: the persistent stores of the data folder, the outbox,
-// and a runtime on a simulated clock. Destroying it is the app dying at once (nothing more is
-// written); Quit() is the normal end with its notices.
+// the simulated haptics and a runtime on a simulated clock, with the services table that lists
+// them installed for as long as the launch lasts. Destroying it is the app dying at once (nothing
+// more is written); Quit() is the normal end with its notices.
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Services.h"
 #include "platform/sdk/Outbox.h"
 #include "platform/sim/HeadlessHaptics.h"
 
@@ -31,6 +34,9 @@ public:
     struct Options {
         DataFolder data;
         uint64_t seed = 1;
+        // What the launch does not provide itself (the log, the remote-configuration server, the
+        // host's static fields); the launch adds its stores, outbox and haptics to it.
+        Services services;
         // Runs whenever objects have been assembled (a scene, a template copy) before they wake:
         // editor overrides.
         std::function<void(Runtime&)> onAssembled;
@@ -41,7 +47,8 @@ public:
     HeadlessApp(const HeadlessApp&) = delete;
     HeadlessApp& operator=(const HeadlessApp&) = delete;
 
-    // Every in-memory value starts afresh; the scene loads in the first frame, which runs here.
+    // Every in-memory value starts afresh and the launch's services are installed; the scene loads
+    // in the first frame, which runs here.
     void Launch(int sceneIndex, float frameTime);
     void Frame(float frameTime) { runtime_->Frame(frameTime); }
     void Quit();
@@ -57,6 +64,7 @@ private:
     std::unique_ptr<PrefsStore> prefs_, sharedPrefs_;
     Outbox outbox_;
     HeadlessHaptics haptics_;
+    std::optional<ScopedServices> services_;  // taken down after the runtime
     std::unique_ptr<Runtime> runtime_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/engine/Services.h"
 #include "platform/engine/ui/Text.h"
 
 namespace Engine::Host {
@@ -79,6 +80,15 @@ Resolved StepFromObject(Object* object, std::string_view name) {
 
 }  // namespace
 
+namespace {
+// The host's own static fields first (what the device felt), then the game's.
+const Services::InspectFn* StaticFieldsOf(std::string_view className) {
+    if (const auto* host = Services::Current().hostStatics)
+        if (auto it = host->find(className); it != host->end()) return &it->second;
+    return StaticInspection::Find(className);
+}
+}  // namespace
+
 GameObject* Resolved::gameObject() const {
     if (auto* go = dynamic_cast<GameObject*>(object)) return go;
     if (auto* c = dynamic_cast<Component*>(object)) return c->gameObject();
@@ -147,7 +157,7 @@ Resolved Resolve(const Runtime& runtime, std::string_view path) {
     if (Component* c = FirstComponentOfClass(runtime, head, true);
         c || (c = FirstComponentOfClass(runtime, head, false))) {
         r.object = c;
-    } else if (const auto* inspect = StaticInspection::Find(head)) {
+    } else if (const auto* inspect = StaticFieldsOf(head)) {
         if (steps->size() < 2 || (*steps)[1].kind != PathStep::Name) {
             r.error = head + " is a class with static fields: name one";
             return r;

@@ -9,6 +9,7 @@
 
 #include "platform/engine/ComponentCatalogue.h"
 #include "platform/engine/Inspector.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/input/InputKit.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/EventSystem.h"
@@ -76,8 +77,8 @@ private:
 
 ScenarioRunner::ScenarioRunner(const HostRegistration& host, Options options, std::ostream& out)
     : host_(host), options_(std::move(options)), out_(out) {
-    // What the device felt, for checks: "Haptics.pulses". Unregistered with the runner.
-    StaticInspection::Register("Haptics", [this](Inspector& in) {
+    // What the device felt, for checks: "Haptics.pulses".
+    hostStatics_["Haptics"] = [this](Inspector& in) {
         int zero = 0;
         if (!app_) {
             in.Property("pulses", [zero] { return zero; });
@@ -86,11 +87,11 @@ ScenarioRunner::ScenarioRunner(const HostRegistration& host, Options options, st
         HeadlessHaptics& h = app_->haptics();
         in.Field("pulses", h.pulses);
         in.Field("requests", h.requests);
-    });
+    };
     // The addresses the app handed to the browser: "Application.openedUrls[0]".
-    StaticInspection::Register("Application", [this](Inspector& in) {
+    hostStatics_["Application"] = [this](Inspector& in) {
         if (app_) in.Field("openedUrls", app_->runtime().openedUrls);
-    });
+    };
     if (options_.dataDir) {
         data_.root = *options_.dataDir;
     } else {
@@ -105,16 +106,18 @@ ScenarioRunner::ScenarioRunner(const HostRegistration& host, Options options, st
     std::error_code ec;
     std::filesystem::create_directories(data_.root, ec);
     sink_ = std::make_unique<Sink>(log_, data_.Log(), app_);
-    Debug::SetSink(sink_.get());
+    // The outside world of every launch, and of the lines between launches (a damaged preferences
+    // file reported while a `prefs` line writes it).
+    services_.log = sink_.get();
+    services_.remoteConfig = &remoteConfig_;
+    services_.hostStatics = &hostStatics_;
+    scope_.emplace(services_);
 }
 
 ScenarioRunner::~ScenarioRunner() {
-    StaticInspection::Unregister("Haptics");
-    StaticInspection::Unregister("Application");
     app_.reset();
-    Debug::SetSink(nullptr);
+    scope_.reset();
     sink_.reset();
-    RemoteConfigServer::Instance().Clear();
     if (ownsDataDir_) {
         std::error_code ec;
         std::filesystem::remove_all(data_.root, ec);
@@ -167,6 +170,7 @@ void ScenarioRunner::Run(const Commands::Launch& c) {
     options.data = data_;
     // The first launch draws from the seed itself; a relaunch from a sequence of its own.
     options.seed = options_.seed + static_cast<uint64_t>(launches_ - 1) * 0x9E3779B97F4A7C15ull;
+    options.services = services_;
     options.onAssembled = [this](Runtime& runtime) { ApplyEditorOverrides(runtime); };
     app_ = std::make_unique<HeadlessApp>(host_.scenes(), std::move(options));
     paused_ = false;
@@ -216,7 +220,7 @@ void ScenarioRunner::Wait(double seconds) {
     // Measured on the unscaled clock, so that a game at time scale 0 does not stop the script.
     const Clock& clock = app_->runtime().clock;
     double end = clock.unscaledTime + seconds;
-    while (app_ && app_->runtime().clock.unscaledTime + 1e-9 < end)
+    while (app_ && app_->runtime().clock.unscaledTime + kTimeSlack < end)
         RunFrame();
 }
 
@@ -228,7 +232,7 @@ void ScenarioRunner::Run(const Commands::WaitUntil& c) {
             ++passed_;
             return;
         }
-        if (waited + 1e-9 >= c.timeout || !app_ || paused_) {
+        if (waited + kTimeSlack >= c.timeout || !app_ || paused_) {
             if (app_ && paused_) app_->runtime().AdvanceRealtime(c.timeout - waited);
             Report({false, outcome.found + ", after " + FormatNumber(c.timeout) + " s"});
             throw EndOfScript{};
@@ -257,7 +261,7 @@ void ScenarioRunner::Run(const Commands::PrefsText& c) {
         OpenStoreForScript()->Set(c.key, PrefValue(c.text));
 }
 
-void ScenarioRunner::Run(const Commands::Remote& c) { RemoteConfigServer::Instance().Set(c.key, c.value); }
+void ScenarioRunner::Run(const Commands::Remote& c) { remoteConfig_.Set(c.key, c.value); }
 
 void ScenarioRunner::Run(const Commands::Editor& c) { overrides_.push_back({c, current_->line}); }
 
@@ -449,9 +453,10 @@ void ScenarioRunner::Run(const Commands::MoveToBin&) {
 void ScenarioRunner::Run(const Commands::Hold&) {
     Runtime& runtime = Foreground();
     if (runtime.pointer.isDown) ScriptFault("the finger is already down");
-    runtime.pointer.Press(host_.DriverTargetsOf(runtime.ActiveScene().buildIndex)
-                              ? host_.DriverTargetsOf(runtime.ActiveScene().buildIndex)->SteeringPoint(runtime)
-                              : Vector2{runtime.screenWidth / 2.f, runtime.screenHeight / 2.f});
+    // A scene whose set names no steering area takes the press at the middle of the screen.
+    const DriverTargets* targets = host_.DriverTargetsOf(runtime.ActiveScene().buildIndex);
+    runtime.pointer.Press(targets ? targets->SteeringPoint(runtime)
+                                  : Vector2{runtime.screenWidth / 2.f, runtime.screenHeight / 2.f});
 }
 
 void ScenarioRunner::Run(const Commands::Release&) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,9 +11,11 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Services.h"
 #include "platform/host/HeadlessApp.h"
 #include "platform/host/Registration.h"
 #include "platform/host/Scenario.h"
+#include "platform/sim/RemoteConfigServer.h"
 
 namespace Engine::Host {
 
@@ -106,6 +109,10 @@ private:
     bool ownsDataDir_ = false;
     MemoryLogSink log_;
     std::unique_ptr<Sink> sink_;
+    RemoteConfigServer remoteConfig_;  // outside the app: outlives kills and relaunches
+    std::map<std::string, Services::InspectFn, std::less<>> hostStatics_;
+    Services services_;
+    std::optional<ScopedServices> scope_;
     std::unique_ptr<HeadlessApp> app_;
     struct EditorOverride {
         Commands::Editor value;

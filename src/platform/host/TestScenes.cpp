@@ -34,6 +34,10 @@ struct TestStatics {
     static inline int awakenings = 0;
     static inline int launchMarker = 7;
 };
+const AppStatics::Reset kResetStatics{[] {
+    TestStatics::awakenings = 0;
+    TestStatics::launchMarker = 7;
+}};
 
 class LifeProbe : public MonoBehaviour {
 public:
@@ -400,10 +404,6 @@ void Register(HostRegistration& host) {
     scenes.Add(kBoard, "EngineTestBoard", BuildBoard);
     host.AddDriverTargets({kBoard}, std::make_shared<BoardTargets>());
     static bool once = [] {
-        AppStatics::Register([] {
-            TestStatics::awakenings = 0;
-            TestStatics::launchMarker = 7;
-        });
         StaticInspection::Register("TestStatics", [](Inspector& in) {
             in.Field("awakenings", TestStatics::awakenings);
             in.Field("launchMarker", TestStatics::launchMarker);

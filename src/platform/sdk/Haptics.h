@@ -26,6 +26,7 @@ public:
 
     // The installed backend, or the counting simulator when none is installed.
     static Haptics& Current();
+    // Replaces the services table's entry (for tests of one piece; the host installs whole tables).
     // Not owned; nullptr puts the simulator back. Returns the one installed before.
     static Haptics* Install(Haptics* haptics);
 };

@@ -3,17 +3,13 @@
 #include <fstream>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Services.h"
 
 namespace Engine {
 
-namespace {
-Outbox* g_outbox = nullptr;
-}
-
 Outbox::Outbox(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-Outbox* Outbox::Current() { return g_outbox; }
-void Outbox::Install(Outbox* outbox) { g_outbox = outbox; }
+Outbox* Outbox::Current() { return Services::Current().outbox; }
 
 std::filesystem::path Outbox::FileOf(std::string_view service) const {
     if (folder_.empty()) return {};

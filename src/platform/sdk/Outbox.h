@@ -25,9 +25,8 @@ public:
     std::vector<nlohmann::ordered_json> Read(std::string_view service) const;
     std::filesystem::path FileOf(std::string_view service) const;
 
-    // The running app's outbox, installed by the host; nullptr when none is.
+    // The running app's outbox, from the services table the host installed; nullptr when none is.
     static Outbox* Current();
-    static void Install(Outbox* outbox);
 
     // The text form a field check compares against: texts as they are, numbers in their shortest form.
     static std::string FieldText(const nlohmann::ordered_json& value);

@@ -1,6 +1,7 @@
 #pragma once
 // The simulated remote-configuration server: the values it hands out on the next fetch. It lives
-// outside the app, so its values outlast a kill and a relaunch.
+// outside the app (the scenario driver owns it and lists it in the services table of every launch),
+// so its values outlast a kill and a relaunch.
 
 #include <map>
 #include <optional>
@@ -11,11 +12,6 @@ namespace Engine {
 
 class RemoteConfigServer {
 public:
-    static RemoteConfigServer& Instance() {
-        static RemoteConfigServer server;
-        return server;
-    }
-
     void Set(std::string key, std::string value) { values_[std::move(key)] = std::move(value); }
     std::optional<std::string> Get(std::string_view key) const {
         auto it = values_.find(key);
