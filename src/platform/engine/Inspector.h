@@ -112,21 +112,30 @@ public:
     template <typename Fn>
     void Operation(std::string_view name, Fn fn) {
         if (WantsOperations() && Matches(name)) {
-            if constexpr (std::is_invocable_v<Fn>)
+            if constexpr (std::is_invocable_v<Fn>) {
                 OnOperation(name, [fn = std::move(fn)](std::optional<int>) mutable { fn(); });
-            else
+            } else if constexpr (std::is_invocable_v<Fn, int>) {
                 OnOperation(name, [fn = std::move(fn)](std::optional<int> arg) mutable { fn(arg.value_or(0)); });
+            } else {
+                // A text argument ("admob"): called by name with its text only (the scenario
+                // driver's `call`), never by a button or a delayed call.
+                static_assert(std::is_invocable_v<Fn, std::string_view>,
+                              "an operation takes nothing, a whole number or a text");
+                OnTextOperation(name, [fn = std::move(fn)](std::string_view text) mutable { fn(text); });
+            }
         }
     }
 
 protected:
     using OperationFn = std::function<void(std::optional<int>)>;
+    using TextOperationFn = std::function<void(std::string_view)>;
     virtual bool WantsFields() const { return true; }
     virtual bool WantsOperations() const { return true; }
     // Lets a visitor looking for one name skip building the Props of the others.
     virtual bool Matches(std::string_view) const { return true; }
     virtual void OnField(std::string_view, Prop) {}
     virtual void OnOperation(std::string_view, OperationFn) {}
+    virtual void OnTextOperation(std::string_view, TextOperationFn) {}
 
 private:
     template <typename Getter>
@@ -178,13 +187,15 @@ public:
         : name_(name), fields_(fields), operations_(operations) {}
     std::optional<Prop> field;
     OperationFn operation;
+    TextOperationFn textOperation;  // an operation of that name that takes a text
 
 protected:
     bool WantsFields() const override { return fields_ && !field; }
-    bool WantsOperations() const override { return operations_ && !operation; }
+    bool WantsOperations() const override { return operations_ && !operation && !textOperation; }
     bool Matches(std::string_view name) const override { return name == name_; }
     void OnField(std::string_view, Prop p) override { field = std::move(p); }
     void OnOperation(std::string_view, OperationFn fn) override { operation = std::move(fn); }
+    void OnTextOperation(std::string_view, TextOperationFn fn) override { textOperation = std::move(fn); }
 
 private:
     std::string_view name_;
@@ -199,6 +210,7 @@ public:
 protected:
     void OnField(std::string_view name, Prop) override { fields.emplace_back(name); }
     void OnOperation(std::string_view name, OperationFn) override { operations.emplace_back(name); }
+    void OnTextOperation(std::string_view name, TextOperationFn) override { operations.emplace_back(name); }
 };
 
 // Static fields of classes that have no instance ("GlobalValues.CashPickedByPlayer").

@@ -326,15 +326,22 @@ void ScenarioRunner::Run(const Commands::Call& c) {
     }
     FindInspector find(c.operation, false, true);
     for (Component* owner : owners)
-        if (!find.operation) owner->Inspect(find);
-    if (!find.operation) FailAction("no operation " + c.operation + " on " + c.path);
+        if (!find.operation && !find.textOperation) owner->Inspect(find);
+    if (!find.operation && !find.textOperation) FailAction("no operation " + c.operation + " on " + c.path);
+    // An operation takes nothing or a whole number, or else a text; the argument must fit it.
+    const std::string* text = c.argument ? std::get_if<std::string>(&*c.argument) : nullptr;
+    if (find.textOperation) {
+        if (!text) FailAction(c.operation + " takes a quoted text");
+        AsGame([&] { find.textOperation(*text); });
+        return;
+    }
+    if (text) FailAction(c.operation + " takes no text");
     std::optional<int> argument;
     if (c.argument) {
-        // The inspector's operations take a whole number, or nothing.
-        const double* number = std::get_if<double>(&*c.argument);
-        if (!number) FailAction(c.operation + " takes no text");
-        if (*number != std::floor(*number)) FailAction(c.operation + " takes a whole number");
-        argument = static_cast<int>(*number);
+        double number = std::get<double>(*c.argument);
+        if (number != std::floor(number) || std::fabs(number) > 2147483647.0)
+            FailAction(c.operation + " takes a whole number");
+        argument = static_cast<int>(number);
     }
     AsGame([&] { find.operation(argument); });
 }

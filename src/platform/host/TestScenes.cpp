@@ -66,6 +66,7 @@ public:
         in.Field("launches", launches);
         in.Operation("Ring", [this] { Ring(); });
         in.Operation("OpenLink", [] { Application::OpenURL("https://example.invalid/rate"); });
+        in.Operation("Say", [](std::string_view text) { Debug::Log("probe says " + std::string(text)); });
         in.Operation("Crash", [] { throw std::runtime_error("test probe crashed on purpose"); });
     }
 
