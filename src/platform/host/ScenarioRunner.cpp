@@ -483,7 +483,7 @@ void ScenarioRunner::Run(const Commands::Steer& c) {
 
 void ScenarioRunner::Run(const Commands::Screenshot& c) {
     out_ << options_.file << ":" << current_->line << ": note: no picture of " << c.file
-         << " (this run draws nothing; give --window WxH)\n";
+         << " (this run draws nothing)\n";
 }
 
 // ---------------------------------------------------------------- checks
