@@ -1,26 +1,60 @@
 // tesslin — the game's executable.
 //   tesslin --scenario FILE [--data-dir DIR] [--seed N]   plays a scenario headless (see the README)
-//   tesslin                                               tells what this build can do
+//   tesslin [--window WxH] [--data-dir DIR] [--seed N]    plays the game in a window (desktop builds)
+//   tesslin --help                                        tells what this build can do
 
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "platform/engine/SceneManager.h"
 #include "platform/host/ScenarioRunner.h"
 #include "platform/host/TestScenes.h"
 #include "scenes/GameScenes.h"
+#if TESSLIN_DESKTOP
+#include "platform/host/desktop/DesktopApp.h"
+#endif
 
 namespace {
 
-void Usage(std::ostream& out) { out << "usage: tesslin --scenario FILE [--data-dir DIR] [--seed N]\n"; }
+void Usage(std::ostream& out) {
+    out << "usage: tesslin --scenario FILE [--data-dir DIR] [--seed N] [--window WxH]\n"
+           "       tesslin [--window WxH] [--data-dir DIR] [--seed N] [--screenshot FILE]\n";
+}
+
+// "540x960" into its two sizes.
+bool ParseWindow(const std::string& text, int& width, int& height) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    char* end = nullptr;
+    long w = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + x) return false;
+    long h = std::strtol(text.c_str() + x + 1, &end, 10);
+    if (*end != '\0' || w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+#if TESSLIN_DESKTOP
+// Where the game keeps its saved values between runs: $XDG_DATA_HOME/tesslin or ~/.local/share/tesslin.
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "tesslin";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "tesslin";
+    return std::filesystem::temp_directory_path() / "tesslin";
+}
+#endif
 
 void Describe(const Engine::SceneRegistry& scenes) {
     std::cout << "tesslin: the engine layer and the headless scenario driver.\n";
@@ -28,8 +62,12 @@ void Describe(const Engine::SceneRegistry& scenes) {
     std::cout << "Scenes in this build:\n";
     for (const auto& [index, scene] : scenes.All())
         std::cout << "  " << index << "  " << scene.name << "\n";
-    std::cout << "The start-up scene (0) and the desktop window are not part of this build yet: start the\n"
-                 "gameplay scene directly with `launch-scene 1` in a scenario.\n";
+#if TESSLIN_DESKTOP
+    std::cout << "Without --scenario the game opens in a window (540x960 unless --window says otherwise).\n";
+#else
+    std::cout << "This build has no desktop window (SDL2 was not found when it was configured).\n";
+#endif
+    std::cout << "The start-up scene (0) is not part of this build yet: the game starts at the gameplay scene.\n";
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -52,7 +90,8 @@ int main(int argc, char** argv) {
     Tesslin::Scenes::Register(host);
     Engine::Host::TestScenes::Register(host);
 
-    std::optional<std::string> scenario;
+    std::optional<std::string> scenario, screenshot;
+    std::optional<std::pair<int, int>> window;
     Engine::Host::ScenarioRunner::Options options;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -77,6 +116,16 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.seed = seed;
+        } else if (arg == "--window") {
+            std::string text = value();
+            int w = 0, h = 0;
+            if (!ParseWindow(text, w, h)) {
+                std::cerr << "tesslin: --window takes WIDTHxHEIGHT in pixels (540x960), not " << text << "\n";
+                return 2;
+            }
+            window = std::make_pair(w, h);
+        } else if (arg == "--screenshot") {
+            screenshot = value();
         } else if (arg == "--help" || arg == "-h") {
             Describe(scenes);
             return 0;
@@ -87,12 +136,23 @@ int main(int argc, char** argv) {
         }
     }
     if (!scenario) {
-        if (options.dataDir) {
-            std::cerr << "tesslin: --data-dir needs --scenario in this build\n";
+#if TESSLIN_DESKTOP
+        Engine::Desktop::DesktopOptions desktop;
+        desktop.data.root = options.dataDir ? *options.dataDir : DefaultDataDir();
+        std::error_code made;
+        std::filesystem::create_directories(desktop.data.root, made);
+        desktop.seed = options.seed;
+        if (window) std::tie(desktop.width, desktop.height) = *window;
+        if (screenshot) desktop.screenshot = *screenshot;
+        return Engine::Desktop::RunDesktop(scenes, desktop, std::cerr);
+#else
+        if (options.dataDir || window || screenshot) {
+            std::cerr << "tesslin: this build has no window: --data-dir, --window and --screenshot need --scenario\n";
             return 2;
         }
         Describe(scenes);
         return 0;
+#endif
     }
 
     std::ifstream in(*scenario);

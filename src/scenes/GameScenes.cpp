@@ -11,6 +11,7 @@
 #include "platform/engine/audio/AudioSystem.h"
 #include "presentation/SoundManager.h"
 #include "scenes/GridTemplates.h"
+#include "scenes/Pictures.h"
 
 namespace Tesslin::Scenes {
 
@@ -63,6 +64,7 @@ void Register(SceneRegistry& scenes) {
     scenes.Add(GlobalValues::GAMEPLAY_SCENE_INDEX, "Gameplay", BuildGameplayScene);
     scenes.SetDirectLaunchPrelude(BuildLayerObjects);
     RegisterBulletTemplates();
+    RegisterPictures();
 
     static bool once = [] {
         StaticInspection::Register("GlobalValues", [](Inspector& in) { GlobalValues::Inspect(in); });

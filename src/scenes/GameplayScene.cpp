@@ -123,7 +123,8 @@ constexpr Box kSpawnHint{{kSpawnButton.at.x, kButtonRowY + kHintAboveButton}, kH
 constexpr Box kShootHint{{kShootButton.at.x, kButtonRowY + kHintAboveButton}, kHintSize};
 
 // The settings panel: each switch's "off" button lies over its "on" button, and only one of the two
-// is shown at a time.
+// is shown at a time; each shows the state it is in (the "off" button, shown while the sound is
+// on, shows the sound on).
 constexpr Box kSoundsSwitch{{-200.f, 150.f}, {300.f, 140.f}};
 constexpr Box kHapticsSwitch{{-kSoundsSwitch.at.x, kSoundsSwitch.at.y}, kSoundsSwitch.size};
 constexpr Box kCloseSettings{{0.f, -150.f}, {300.f, 120.f}};
@@ -355,19 +356,21 @@ void BuildTutorialHints(Transform* ui, const Managers& m, const TopRow& top, con
 void BuildSettingsPanel(Canvas* panels, GameManager* game) {
     GameObject* settings = BuildPanel("SettingsPanel", panels);
     Transform* on = settings->transform();
-    ButtonAt("SoundsOnBtn", on, Layout::kSoundsSwitch, game, "OnClickSoundOnBtn");
-    game->soundsOffBtn = ButtonAt("SoundsOffBtn", on, Layout::kSoundsSwitch, game, "OnClickSoundOffBtn")->gameObject();
-    ButtonAt("HapticsOnBtn", on, Layout::kHapticsSwitch, game, "OnClickHapticsOnBtn");
+    ButtonAt("SoundsOnBtn", on, Layout::kSoundsSwitch, game, "OnClickSoundOnBtn", "sound_off");
+    game->soundsOffBtn =
+        ButtonAt("SoundsOffBtn", on, Layout::kSoundsSwitch, game, "OnClickSoundOffBtn", "sound_on")->gameObject();
+    ButtonAt("HapticsOnBtn", on, Layout::kHapticsSwitch, game, "OnClickHapticsOnBtn", "haptics_off");
     game->hapticsOffBtn =
-        ButtonAt("HapticsOffBtn", on, Layout::kHapticsSwitch, game, "OnClickHapticsOffBtn")->gameObject();
-    ButtonAt("CloseSettingsBtn", on, Layout::kCloseSettings, game, "CloseSettingsBtn");
+        ButtonAt("HapticsOffBtn", on, Layout::kHapticsSwitch, game, "OnClickHapticsOffBtn", "haptics_on")
+            ->gameObject();
+    ButtonAt("CloseSettingsBtn", on, Layout::kCloseSettings, game, "CloseSettingsBtn", "button_close");
     game->settingsPanel = settings;
 }
 
 void BuildRateUsPanel(Canvas* panels, GameManager* game) {
     GameObject* rateUs = BuildPanel("RateUsPanel", panels);
     Label("RateUsTitle", rateUs->transform(), Layout::kRateUsTitle, "Enjoying the game?", kHeadingFont);
-    ButtonAt("CloseRateUsBtn", rateUs->transform(), Layout::kCloseRateUs, game, "CloseRateUsBtn");
+    ButtonAt("CloseRateUsBtn", rateUs->transform(), Layout::kCloseRateUs, game, "CloseRateUsBtn", "button_close");
     game->rateUsPanel = rateUs;
 }
 
@@ -378,8 +381,9 @@ void BuildBulletUnlockPanel(Canvas* panels, GameManager* game) {
     game->bulletReward = Picture("BulletReward", on, Layout::kBulletReward);
     game->unlockBulletLevel = Label("UnlockBulletLevel", on, Layout::kUnlockBulletLevel, "", kLevelFont);
     game->rewardBulletLevel = Label("RewardBulletLevel", on, Layout::kRewardBulletLevel, "", kLevelFont);
-    ButtonAt("BulletUnlockClaimBtn", on, Layout::kUnlockClaim, game, "OnClickBulletUnlockClaimBtn");
-    ButtonAt("NoThanksUnlockBulletBtn", on, Layout::kNoThanksUnlock, game, "NoThanksUnlockBulletPanelBtn");
+    ButtonAt("BulletUnlockClaimBtn", on, Layout::kUnlockClaim, game, "OnClickBulletUnlockClaimBtn", "button_claim");
+    ButtonAt("NoThanksUnlockBulletBtn", on, Layout::kNoThanksUnlock, game, "NoThanksUnlockBulletPanelBtn",
+             "button_close");
     game->bulletUnlockPanel = unlock;
 }
 
@@ -391,7 +395,7 @@ void BuildLevelCompletePanel(Canvas* panels) {
     auto* multiplier = barRect->gameObject()->AddComponent<RewardMultiplier>();
     multiplier->rewardText = Label("RewardText", levelComplete->transform(), Layout::kRewardText, "0", kTitleFont);
     multiplier->claimButton = ButtonAt("MultiplyRewardBtn", levelComplete->transform(), Layout::kMultiplyReward,
-                                       nullptr, "OnClickMultiplyLevelRewardBtn");
+                                       nullptr, "OnClickMultiplyLevelRewardBtn", "button_claim");
     auto* needleAnimation = barRect->gameObject()->AddComponent<Animation>();
     needleAnimation->AddClip(MultiplierClip());
     needleAnimation->clip = "RewardMultiplier";

@@ -13,6 +13,7 @@
 #include "grid/BulletsPool.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/animation/Animation.h"
 #include "platform/engine/animation/AnimationClip.h"
@@ -25,6 +26,7 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiFactory.h"
 #include "presentation/ImageFillTimer.h"
+#include "scenes/Pictures.h"
 
 namespace Tesslin::Scenes {
 
@@ -81,6 +83,9 @@ GameObject* BuildBullet(int32_t level, Transform* parent) {
     GameObject* mesh = GameObject::Create("Mesh", root->transform());
     mesh->transform()->localPosition = {0.f, kModelScale * 0.5f, 0.f};
     mesh->transform()->localScale = Vector3::One() * kModelScale;
+    auto* look = mesh->AddComponent<MeshRenderer>();
+    look->mesh = BulletMesh(level);
+    look->color = BulletColor(level);
     bullet->m_mesh = mesh;
 
     auto* collider = root->AddComponent<SphereCollider>();

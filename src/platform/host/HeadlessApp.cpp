@@ -30,6 +30,7 @@ void HeadlessApp::Launch(int sceneIndex, float frameTime) {
     settings.seed = options_.seed;
     settings.dataPath = options_.data.root.string();
     runtime_ = std::make_unique<Runtime>(scenes_, settings);
+    if (options_.onRuntimeCreated) options_.onRuntimeCreated(*runtime_);
     if (options_.onAssembled) runtime_->onAssembled = [this] { options_.onAssembled(*runtime_); };
     if (sceneIndex != 0) runtime_->BuildDirectLaunchPrelude();
     runtime_->LoadScene(sceneIndex);

@@ -40,6 +40,9 @@ public:
         // Runs whenever objects have been assembled (a scene, a template copy) before they wake:
         // editor overrides.
         std::function<void(Runtime&)> onAssembled;
+        // Runs once the launch's runtime exists, before anything is built in it (a window attaches
+        // its renderer and screen size here).
+        std::function<void(Runtime&)> onRuntimeCreated;
     };
 
     HeadlessApp(const SceneRegistry& scenes, Options options);

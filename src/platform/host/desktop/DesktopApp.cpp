@@ -1,0 +1,136 @@
+#include "platform/host/desktop/DesktopApp.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <ostream>
+#include <stdexcept>
+
+#include "platform/host/desktop/Window.h"
+
+namespace Engine::Desktop {
+
+Vector2 PointerFromMouse(int mouseX, int mouseY, int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
+    const float sx = windowWidth > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(windowWidth) : 1.f;
+    const float sy = windowHeight > 0 ? static_cast<float>(pixelHeight) / static_cast<float>(windowHeight) : 1.f;
+    // The middle of the pixel under the mouse.
+    return {(static_cast<float>(mouseX) + 0.5f) * sx,
+            static_cast<float>(pixelHeight) - (static_cast<float>(mouseY) + 0.5f) * sy};
+}
+
+namespace {
+
+class Loop {
+public:
+    Loop(Window& window, Host::HeadlessApp& app) : window_(window), app_(app) {}
+
+    // Hands the frame's input to the runtime; false once the window was closed.
+    bool Poll() {
+        Runtime& runtime = app_.runtime();
+        if (releaseNextFrame_) {
+            runtime.pointer.Release();
+            releaseNextFrame_ = false;
+        }
+        SDL_Event e;
+        // A press and its release in one batch of events: the release waits for the next frame, so
+        // the game sees the finger down for at least one frame, as with a real tap.
+        while (!releaseNextFrame_ && SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    return false;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) runtime.SetFocus(true);
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) runtime.SetFocus(false);
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window_.SyncScreen(runtime);
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.button == SDL_BUTTON_LEFT && !runtime.pointer.isDown)
+                        runtime.pointer.Press(Pointer(e.button.x, e.button.y));
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (runtime.pointer.isDown) runtime.pointer.MoveTo(Pointer(e.motion.x, e.motion.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.button != SDL_BUTTON_LEFT || !runtime.pointer.isDown) break;
+                    runtime.pointer.MoveTo(Pointer(e.button.x, e.button.y));
+                    if (runtime.pointer.pressedThisFrame)
+                        releaseNextFrame_ = true;
+                    else
+                        runtime.pointer.Release();
+                    break;
+                default:
+                    break;  // touches arrive as mouse events too: one finger, taken once
+            }
+        }
+        return true;
+    }
+
+private:
+    Vector2 Pointer(int x, int y) const {
+        int ww = 0, wh = 0, pw = 0, ph = 0;
+        window_.Size(ww, wh);
+        window_.DrawableSize(pw, ph);
+        return PointerFromMouse(x, y, ww, wh, pw, ph);
+    }
+
+    Window& window_;
+    Host::HeadlessApp& app_;
+    bool releaseNextFrame_ = false;
+};
+
+}  // namespace
+
+int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::ostream& err) {
+    // One finger: touches come as mouse events, and the mouse makes no touches of its own.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    std::unique_ptr<Window> window;
+    try {
+        window = std::make_unique<Window>(options.width, options.height, "Tesslin");
+    } catch (const std::exception& e) {
+        err << "tesslin: cannot open the game's window: " << e.what() << "\n";
+        return 2;
+    }
+    Host::HeadlessApp::Options launch;
+    launch.data = options.data;
+    launch.seed = options.seed;
+    launch.onRuntimeCreated = [&](Runtime& runtime) { window->Attach(runtime); };
+    Host::HeadlessApp app(scenes, launch);
+    const float firstFrame = 1.f / 60.f;
+    app.Launch(options.scene, firstFrame);
+    window->Present();
+    if (options.screenshot) {
+        std::string error;
+        bool written = window->Screenshot(*options.screenshot, error);
+        if (!written) err << "tesslin: " << error << "\n";
+        app.Quit();
+        return written ? 0 : 2;
+    }
+
+    Loop loop(*window, app);
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    uint64_t last = SDL_GetPerformanceCounter();
+    while (loop.Poll()) {
+        Runtime& runtime = app.runtime();
+        const double target = 1.0 / (runtime.targetFrameRate > 0 ? runtime.targetFrameRate : 60);
+        uint64_t now = SDL_GetPerformanceCounter();
+        double elapsed = static_cast<double>(now - last) / frequency;
+        if (elapsed < target) {
+            // Without a vertical sync (an offscreen or remote display) the loop keeps its own pace.
+            SDL_Delay(static_cast<uint32_t>((target - elapsed) * 1000.0));
+            now = SDL_GetPerformanceCounter();
+            elapsed = static_cast<double>(now - last) / frequency;
+        }
+        last = now;
+        // A stall (the window dragged, a debugger) is one capped frame, as on a phone.
+        const float frameTime =
+            static_cast<float>(std::min(elapsed, static_cast<double>(runtime.clock.maximumDeltaTime)));
+        app.Frame(frameTime);
+        window->Present();
+        if (runtime.quitRequested) break;
+    }
+    app.Quit();
+    return 0;
+}
+
+}  // namespace Engine::Desktop

@@ -1,0 +1,33 @@
+#pragma once
+// The game in a window: the headless app's launch (its stores, outbox, simulators and prelude) with
+// a window that draws each frame, the mouse as the one finger, the window's focus as the app's,
+// closing the window as quitting, and frames on the real clock, each capped like the engine caps
+// a long frame.
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+
+#include "platform/engine/SceneManager.h"
+#include "platform/host/HeadlessApp.h"
+
+namespace Engine::Desktop {
+
+struct DesktopOptions {
+    Host::DataFolder data;
+    uint64_t seed = 1;
+    int width = 540, height = 960;
+    int scene = 1;
+    // Writes the first frame after start-up there and quits.
+    std::optional<std::filesystem::path> screenshot;
+};
+
+// Runs until the window closes or the game quits; the exit status (2 when no window can be made,
+// with the reason on `err`).
+int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::ostream& err);
+
+// The engine's pointer position of a mouse position in window coordinates: framebuffer pixels,
+// with y from the bottom.
+Vector2 PointerFromMouse(int mouseX, int mouseY, int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
+
+}  // namespace Engine::Desktop

@@ -1,0 +1,723 @@
+#include "platform/host/desktop/GlRenderer.h"
+
+#include <SDL_ttf.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <numbers>
+#include <stdexcept>
+#include <tuple>
+#include <vector>
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/MeshRenderer.h"
+#include "platform/engine/RenderSettings.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Text.h"
+
+namespace Engine::Desktop {
+
+namespace {
+
+// One source for both stages and both dialects: only the first line differs ("#version 300 es"
+// for OpenGL ES 3.0 / WebGL 2). Positions are highp in the vertex stage: mediump moves edges.
+constexpr const char* kDesktopVersion = "#version 330 core\n";
+constexpr const char* kShaderSource = R"(
+#ifdef VERTEX_STAGE
+layout(location = 0) in highp vec3 aPosition;
+layout(location = 1) in highp vec3 aNormal;
+layout(location = 2) in highp vec2 aUv;
+uniform highp mat4 uMvp;
+uniform highp mat3 uNormalMatrix;
+out highp vec2 vUv;
+out mediump vec3 vNormal;
+void main() {
+    vUv = aUv;
+    vNormal = uNormalMatrix * aNormal;
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+}
+#else
+precision mediump float;
+in highp vec2 vUv;
+in mediump vec3 vNormal;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform int uLit;
+uniform int uFillMode;
+uniform float uFill;
+uniform vec3 uLight;
+out vec4 oColor;
+void main() {
+    if (uFillMode == 1 && vUv.x > uFill) discard;
+    if (uFillMode == 2) {
+        vec2 d = vUv - vec2(0.5);
+        float turn = atan(d.x, d.y) / 6.2831853;
+        if (turn < 0.0) turn += 1.0;
+        if (turn > uFill) discard;
+    }
+    vec4 c = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y)) * uColor;
+    if (uLit == 1) {
+        float light = 0.5 + 0.5 * max(dot(normalize(vNormal), uLight), 0.0);
+        c.rgb *= light;
+    }
+    oColor = c;
+}
+#endif
+)";
+
+unsigned Compile(GLenum stage, const char* define) {
+    unsigned shader = glCreateShader(stage);
+    const char* parts[] = {kDesktopVersion, define, kShaderSource};
+    glShaderSource(shader, 3, parts, nullptr);
+    glCompileShader(shader);
+    int ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        throw std::runtime_error(std::string("shader: ") + log);
+    }
+    return shader;
+}
+
+// ---- primitive meshes: position, normal, uv ----
+
+struct MeshData {
+    std::vector<float> vertices;
+    std::vector<uint16_t> indices;
+
+    void Vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+    }
+    uint16_t next() const { return static_cast<uint16_t>(vertices.size() / 8); }
+    void Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
+        uint16_t i = next();
+        Vertex(a, n, {0, 0});
+        Vertex(b, n, {0, 1});
+        Vertex(c, n, {1, 1});
+        Vertex(d, n, {1, 0});
+        indices.insert(indices.end(), {i, uint16_t(i + 1), uint16_t(i + 2), i, uint16_t(i + 2), uint16_t(i + 3)});
+    }
+};
+
+MeshData BoxData() {
+    MeshData m;
+    const float h = 0.5f;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.f, 1.f}) {
+            glm::vec3 n(0.f), u(0.f), v(0.f);
+            n[axis] = side;
+            u[(axis + 1) % 3] = h;
+            v[(axis + 2) % 3] = h;
+            glm::vec3 c = n * h;
+            m.Quad(c - u - v, c - u + v, c + u + v, c + u - v, n);
+        }
+    return m;
+}
+
+MeshData PlaneData() {
+    MeshData m;
+    m.Quad({-0.5f, 0.f, -0.5f}, {-0.5f, 0.f, 0.5f}, {0.5f, 0.f, 0.5f}, {0.5f, 0.f, -0.5f}, {0.f, 1.f, 0.f});
+    return m;
+}
+
+// A prism around y: smooth sides for a cylinder, flat ones for the hexagonal prism.
+MeshData PrismData(int sides, bool smooth) {
+    MeshData m;
+    const float r = 0.5f, h = 0.5f;
+    auto at = [&](int i) {
+        float a = 2.f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(sides);
+        return glm::vec3(r * std::cos(a), 0.f, r * std::sin(a));
+    };
+    for (int i = 0; i < sides; ++i) {
+        glm::vec3 p0 = at(i), p1 = at(i + 1);
+        glm::vec3 n0 = smooth ? glm::normalize(p0) : glm::normalize(p0 + p1), n1 = smooth ? glm::normalize(p1) : n0;
+        uint16_t base = m.next();
+        m.Vertex(p0 + glm::vec3(0, -h, 0), n0, {0, 0});
+        m.Vertex(p0 + glm::vec3(0, h, 0), n0, {0, 1});
+        m.Vertex(p1 + glm::vec3(0, h, 0), n1, {1, 1});
+        m.Vertex(p1 + glm::vec3(0, -h, 0), n1, {1, 0});
+        m.indices.insert(m.indices.end(),
+                         {base, uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2), uint16_t(base + 3)});
+    }
+    for (float side : {-1.f, 1.f}) {
+        uint16_t centre = m.next();
+        m.Vertex({0.f, side * h, 0.f}, {0.f, side, 0.f}, {0.5f, 0.5f});
+        for (int i = 0; i <= sides; ++i) {
+            glm::vec3 p = at(i);
+            m.Vertex(p + glm::vec3(0, side * h, 0), {0.f, side, 0.f}, {0.5f + p.x, 0.5f + p.z});
+        }
+        for (int i = 0; i < sides; ++i)
+            m.indices.insert(m.indices.end(), {centre, uint16_t(centre + 1 + i), uint16_t(centre + 2 + i)});
+    }
+    return m;
+}
+
+MeshData SphereData() {
+    MeshData m;
+    const int rings = 16, segments = 24;
+    for (int y = 0; y <= rings; ++y)
+        for (int x = 0; x <= segments; ++x) {
+            float v = static_cast<float>(y) / rings, u = static_cast<float>(x) / segments;
+            float theta = v * std::numbers::pi_v<float>, phi = u * 2.f * std::numbers::pi_v<float>;
+            glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            m.Vertex(n * 0.5f, n, {u, 1.f - v});
+        }
+    for (int y = 0; y < rings; ++y)
+        for (int x = 0; x < segments; ++x) {
+            auto i = static_cast<uint16_t>(y * (segments + 1) + x);
+            auto j = static_cast<uint16_t>(i + segments + 1);
+            m.indices.insert(m.indices.end(), {i, j, uint16_t(i + 1), uint16_t(i + 1), j, uint16_t(j + 1)});
+        }
+    return m;
+}
+
+glm::vec3 G(Vector3 v) { return {v.x, v.y, v.z}; }
+glm::quat G(Quaternion q) { return {q.w, q.x, q.y, q.z}; }
+
+// The engine's view: +z forward, +x right, +y up (left-handed), as Camera::WorldToScreenPoint
+// projects it; OpenGL's clip space is left-handed too, so nothing is mirrored.
+glm::mat4 ViewMatrix(const Camera& camera) {
+    const Transform* t = camera.transform();
+    return glm::mat4_cast(glm::conjugate(G(t->rotation()))) * glm::translate(glm::mat4(1.f), -G(t->position()));
+}
+
+glm::mat4 ProjectionMatrix(const Camera& camera) {
+    const double n = camera.nearClipPlane, f = camera.farClipPlane;
+    const double aspect = camera.aspect();
+    glm::mat4 m(0.f);
+    if (camera.orthographic) {
+        const double halfH = camera.orthographicSize, halfW = halfH * aspect;
+        m[0][0] = static_cast<float>(1.0 / halfW);
+        m[1][1] = static_cast<float>(1.0 / halfH);
+        m[2][2] = static_cast<float>(2.0 / (f - n));
+        m[3][2] = static_cast<float>(-(f + n) / (f - n));
+        m[3][3] = 1.f;
+    } else {
+        const double t = std::tan(camera.fieldOfView * 0.5 * std::numbers::pi / 180.0);
+        m[0][0] = static_cast<float>(1.0 / (aspect * t));
+        m[1][1] = static_cast<float>(1.0 / t);
+        m[2][2] = static_cast<float>((f + n) / (f - n));
+        m[3][2] = static_cast<float>(-2.0 * f * n / (f - n));
+        m[2][3] = 1.f;
+    }
+    return m;
+}
+
+// Where the canvases of the screen sort: by order, then by creation.
+bool OverlayBefore(const Canvas* a, const Canvas* b) {
+    return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                              : a->GetInstanceID() < b->GetInstanceID();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- texts
+
+// Texts set once per text and size, white with a dark edge (the colour tints the white), kept while
+// they are drawn and dropped a while after they were last used.
+class TextCache {
+public:
+    struct Entry {
+        unsigned texture = 0;
+        int width = 0, height = 0;  // pixels, edge included
+        uint64_t lastUsed = 0;
+    };
+
+    explicit TextCache(std::string fontPath) : path_(std::move(fontPath)) {
+        if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
+    }
+    ~TextCache() {
+        for (auto& [key, e] : entries_)
+            glDeleteTextures(1, &e.texture);
+        for (auto& [size, fonts] : fonts_) {
+            TTF_CloseFont(fonts.first);
+            TTF_CloseFont(fonts.second);
+        }
+        TTF_Quit();
+    }
+
+    // The width in pixels of the text set at `pixels`.
+    int Measure(const std::string& text, int pixels) {
+        auto key = std::make_pair(text, pixels);
+        if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+        int w = 0, h = 0;
+        TTF_SizeUTF8(Font(pixels).first, text.c_str(), &w, &h);
+        return widths_[key] = w;
+    }
+
+    const Entry* Get(const std::string& text, int pixels, uint64_t frame) {
+        auto key = std::make_pair(text, pixels);
+        auto it = entries_.find(key);
+        if (it == entries_.end()) {
+            Entry e = Make(text, pixels);
+            if (!e.texture) return nullptr;
+            it = entries_.emplace(key, e).first;
+        }
+        it->second.lastUsed = frame;
+        return &it->second;
+    }
+
+    void Sweep(uint64_t frame) {
+        if (frame % 60 != 0) return;
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (frame - it->second.lastUsed > 120) {
+                glDeleteTextures(1, &it->second.texture);
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (widths_.size() > 4096) widths_.clear();
+    }
+
+    static int Edge(int pixels) { return std::max(1, pixels / 12); }
+
+private:
+    std::pair<TTF_Font*, TTF_Font*> Font(int pixels) {
+        auto it = fonts_.find(pixels);
+        if (it != fonts_.end()) return it->second;
+        TTF_Font* fill = TTF_OpenFont(path_.c_str(), pixels);
+        TTF_Font* edge = TTF_OpenFont(path_.c_str(), pixels);
+        if (!fill || !edge) throw std::runtime_error("cannot open the font " + path_ + ": " + TTF_GetError());
+        TTF_SetFontOutline(edge, Edge(pixels));
+        return fonts_[pixels] = {fill, edge};
+    }
+
+    Entry Make(const std::string& text, int pixels) {
+        auto [fill, edge] = Font(pixels);
+        SDL_Surface* front = TTF_RenderUTF8_Blended(fill, text.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* back = TTF_RenderUTF8_Blended(edge, text.c_str(), SDL_Color{20, 20, 30, 230});
+        Entry e;
+        if (front && back) {
+            SDL_Surface* canvas = SDL_ConvertSurfaceFormat(back, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_SetSurfaceBlendMode(front, SDL_BLENDMODE_BLEND);
+            SDL_Rect at{Edge(pixels), Edge(pixels), front->w, front->h};
+            SDL_BlitSurface(front, nullptr, canvas, &at);
+            e.width = canvas->w;
+            e.height = canvas->h;
+            std::vector<uint8_t> rows(static_cast<std::size_t>(e.width) * e.height * 4);
+            SDL_LockSurface(canvas);
+            for (int y = 0; y < e.height; ++y)
+                std::memcpy(&rows[static_cast<std::size_t>(y) * e.width * 4],
+                            static_cast<uint8_t*>(canvas->pixels) + static_cast<std::ptrdiff_t>(y) * canvas->pitch,
+                            static_cast<std::size_t>(e.width) * 4);
+            SDL_UnlockSurface(canvas);
+            SDL_FreeSurface(canvas);
+            glGenTextures(1, &e.texture);
+            glBindTexture(GL_TEXTURE_2D, e.texture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e.width, e.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        if (front) SDL_FreeSurface(front);
+        if (back) SDL_FreeSurface(back);
+        return e;
+    }
+
+    std::string path_;
+    std::map<int, std::pair<TTF_Font*, TTF_Font*>> fonts_;
+    std::map<std::pair<std::string, int>, Entry> entries_;
+    std::map<std::pair<std::string, int>, int> widths_;
+};
+
+// ---------------------------------------------------------------- set-up
+
+GlRenderer::GlRenderer(const std::string& fontPath) {
+    unsigned vs = Compile(GL_VERTEX_SHADER, "#define VERTEX_STAGE 1\n");
+    unsigned fs = Compile(GL_FRAGMENT_SHADER, "\n");
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    int ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) throw std::runtime_error("shader program did not link");
+    uMvp_ = glGetUniformLocation(program_, "uMvp");
+    uNormalMatrix_ = glGetUniformLocation(program_, "uNormalMatrix");
+    uColor_ = glGetUniformLocation(program_, "uColor");
+    uLit_ = glGetUniformLocation(program_, "uLit");
+    uFillMode_ = glGetUniformLocation(program_, "uFillMode");
+    uFill_ = glGetUniformLocation(program_, "uFill");
+    uLight_ = glGetUniformLocation(program_, "uLight");
+    uTexture_ = glGetUniformLocation(program_, "uTexture");
+
+    auto upload = [](const MeshData& data, bool dynamic) {
+        Mesh mesh;
+        glGenVertexArrays(1, &mesh.vao);
+        glBindVertexArray(mesh.vao);
+        glGenBuffers(1, &mesh.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
+                     data.vertices.data(), dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        glGenBuffers(1, &mesh.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = 8 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        glBindVertexArray(0);
+        mesh.indexCount = static_cast<int>(data.indices.size());
+        return mesh;
+    };
+    meshes_[static_cast<int>(PrimitiveType::Box)] = upload(BoxData(), false);
+    meshes_[static_cast<int>(PrimitiveType::HexagonalPrism)] = upload(PrismData(6, false), false);
+    meshes_[static_cast<int>(PrimitiveType::Cylinder)] = upload(PrismData(32, true), false);
+    meshes_[static_cast<int>(PrimitiveType::Sphere)] = upload(SphereData(), false);
+    meshes_[static_cast<int>(PrimitiveType::Plane)] = upload(PlaneData(), false);
+    MeshData quad;
+    quad.Quad({0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, -1});
+    quad_ = upload(quad, true);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    white_.width = white_.height = 1;
+    glGenTextures(1, &white_.id);
+    glBindTexture(GL_TEXTURE_2D, white_.id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    texts_ = std::make_unique<TextCache>(fontPath);
+}
+
+GlRenderer::~GlRenderer() {
+    texts_.reset();
+    for (auto& [name, t] : sprites_)
+        glDeleteTextures(1, &t.id);
+    glDeleteTextures(1, &white_.id);
+    for (Mesh* m : {&meshes_[0], &meshes_[1], &meshes_[2], &meshes_[3], &meshes_[4], &quad_}) {
+        glDeleteBuffers(1, &m->vbo);
+        glDeleteBuffers(1, &m->ibo);
+        glDeleteVertexArrays(1, &m->vao);
+    }
+    if (target_.fbo) {
+        glDeleteFramebuffers(1, &target_.fbo);
+        glDeleteRenderbuffers(1, &target_.colour);
+        glDeleteRenderbuffers(1, &target_.depth);
+    }
+    glDeleteProgram(program_);
+}
+
+void GlRenderer::EnsureTarget(int width, int height) {
+    if (target_.fbo && target_.width == width && target_.height == height) return;
+    if (target_.fbo) {
+        glDeleteFramebuffers(1, &target_.fbo);
+        glDeleteRenderbuffers(1, &target_.colour);
+        glDeleteRenderbuffers(1, &target_.depth);
+    }
+    target_.width = width;
+    target_.height = height;
+    glGenFramebuffers(1, &target_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    glGenRenderbuffers(1, &target_.colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, target_.colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_.colour);
+    glGenRenderbuffers(1, &target_.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, target_.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target_.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("the offscreen frame is incomplete");
+}
+
+const GlRenderer::Texture& GlRenderer::SpriteTexture(const std::string& sprite) {
+    if (sprite.empty()) return white_;
+    auto it = sprites_.find(sprite);
+    if (it != sprites_.end()) return it->second;
+    const PictureSource* source = Resources::Load<PictureSource>(sprite);
+    if (!source || !source->draw) return sprites_[sprite] = white_;
+    Picture picture = source->draw();
+    if (picture.width <= 0 || picture.height <= 0) return sprites_[sprite] = white_;
+    Texture t;
+    t.width = picture.width;
+    t.height = picture.height;
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return sprites_[sprite] = t;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void GlRenderer::Draw(Runtime& runtime) {
+    const int width = std::max(runtime.screenWidth, 1), height = std::max(runtime.screenHeight, 1);
+    EnsureTarget(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.08f, 0.09f, 0.14f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    glUniform1i(uTexture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    const glm::vec3 light = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.4f));
+    glUniform3f(uLight_, light.x, light.y, light.z);
+
+    DrawSky(runtime);
+
+    // Cameras from the lowest depth up; equal depths in creation order.
+    std::vector<Camera*> cameras = Camera::AllCameras(runtime);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    cameraRoots_.clear();
+    for (Camera* camera : cameras)
+        cameraRoots_.push_back(camera->transform()->root());
+    bool first = true;
+    for (Camera* camera : cameras) {
+        if (!camera->isActiveAndEnabled()) continue;
+        DrawCamera(runtime, *camera, first);
+        first = false;
+    }
+
+    // The screen's own canvases over everything, in screen pixels.
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    std::vector<Canvas*> overlays;
+    for (Canvas* canvas : runtime.FindObjectsOfType<Canvas>())
+        if (canvas->isActiveAndEnabled() && canvas->isRootCanvas() &&
+            canvas->renderMode == RenderMode::ScreenSpaceOverlay)
+            overlays.push_back(canvas);
+    std::sort(overlays.begin(), overlays.end(), OverlayBefore);
+    const glm::mat4 screen =
+        glm::ortho(0.f, static_cast<float>(width), 0.f, static_cast<float>(height), -100000.f, 100000.f);
+    for (Canvas* canvas : overlays)
+        DrawCanvasTree(runtime, *canvas->transform(), glm::value_ptr(screen), nullptr, 1.f);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ++framesDrawn_;
+    texts_->Sweep(framesDrawn_);
+}
+
+void GlRenderer::DrawSky(Runtime& runtime) {
+    (void)runtime;
+    const std::string& sky = RenderSettings::skybox();
+    if (sky.empty() || !Resources::Load<PictureSource>(sky)) return;
+    glDisable(GL_DEPTH_TEST);
+    const float corners[4][3] = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}};
+    const float colour[4] = {1, 1, 1, 1};
+    const glm::mat4 identity(1.f);
+    DrawQuad(corners, SpriteTexture(sky).id, colour, 0, 1.f, glm::value_ptr(identity));
+}
+
+void GlRenderer::DrawCamera(Runtime& runtime, Camera& camera, bool first) {
+    (void)first;
+    Rect r = camera.pixelRect();
+    if (r.width <= 0.f || r.height <= 0.f) return;
+    const int x = static_cast<int>(std::lround(r.x)), y = static_cast<int>(std::lround(r.y));
+    const int w = static_cast<int>(std::lround(r.width)), h = static_cast<int>(std::lround(r.height));
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    // Each camera draws over the ones below it: its own depth starts afresh.
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+
+    const glm::mat4 viewProjection = ProjectionMatrix(camera) * ViewMatrix(camera);
+    glUniform1i(uLit_, 1);
+    glUniform1i(uFillMode_, 0);
+    glBindTexture(GL_TEXTURE_2D, white_.id);
+    // The engine has no layers: a tree of objects that holds a camera (the board with its own
+    // camera) is seen through that camera only, the way a culling mask keeps it out of the others.
+    const Transform* ownRoot = camera.transform()->root();
+    for (MeshRenderer* renderer : MeshRenderer::All(runtime)) {
+        Transform* t = renderer->transform();
+        const Transform* root = t->root();
+        if (root != ownRoot && std::find(cameraRoots_.begin(), cameraRoots_.end(), root) != cameraRoots_.end())
+            continue;
+        const glm::mat4 model = glm::translate(glm::mat4(1.f), G(t->position())) * glm::mat4_cast(G(t->rotation())) *
+                                glm::scale(glm::mat4(1.f), G(t->lossyScale()));
+        const glm::mat4 mvp = viewProjection * model;
+        const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUniformMatrix4fv(uMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
+        glUniformMatrix3fv(uNormalMatrix_, 1, GL_FALSE, glm::value_ptr(normals));
+        const Color c = renderer->color;
+        glUniform4f(uColor_, c.r, c.g, c.b, c.a);
+        const Mesh& mesh = meshes_[static_cast<int>(renderer->mesh)];
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    }
+    glUniform1i(uLit_, 0);
+
+    // The world-space canvases seen through this camera: tested against the meshes' depth, each
+    // element over the earlier ones of the same plane.
+    glDepthMask(GL_FALSE);
+    std::vector<Canvas*> canvases;
+    for (Canvas* canvas : runtime.FindObjectsOfType<Canvas>())
+        if (canvas->isActiveAndEnabled() && canvas->isRootCanvas() && canvas->renderMode == RenderMode::WorldSpace &&
+            canvas->eventCamera() == &camera)
+            canvases.push_back(canvas);
+    std::sort(canvases.begin(), canvases.end(), OverlayBefore);
+    for (Canvas* canvas : canvases)
+        DrawCanvasTree(runtime, *canvas->transform(), glm::value_ptr(viewProjection), &camera, 1.f);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::DrawCanvasTree(Runtime& runtime, Transform& node, const float* matrix, const Camera* camera,
+                                float alpha) {
+    GameObject* object = node.gameObject();
+    if (!object->activeInHierarchy()) return;
+    if (auto* group = object->GetComponent<CanvasGroup>(); group && group->isActiveAndEnabled())
+        alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
+    if (alpha <= 0.f) return;
+    for (Graphic* graphic : object->GetComponents<Graphic>())
+        if (graphic->isActiveAndEnabled()) DrawGraphic(*graphic, matrix, camera, alpha);
+    for (Transform* child : node.children())
+        if (child) DrawCanvasTree(runtime, *child, matrix, camera, alpha);
+}
+
+void GlRenderer::DrawGraphic(Graphic& graphic, const float* matrix, const Camera* camera, float alpha) {
+    RectTransform* rect = graphic.rectTransform();
+    if (!rect) return;
+    const Rect local = rect->rect();
+    if (local.width <= 0.f || local.height <= 0.f) return;
+    const Transform* t = graphic.transform();
+    const float colour[4] = {graphic.color.r, graphic.color.g, graphic.color.b, graphic.color.a * alpha};
+    if (colour[3] <= 0.f) return;
+
+    auto corners = [&](float x0, float y0, float x1, float y1, float out[4][3]) {
+        const Vector3 points[4] = {t->TransformPoint({x0, y0, 0.f}), t->TransformPoint({x0, y1, 0.f}),
+                                   t->TransformPoint({x1, y1, 0.f}), t->TransformPoint({x1, y0, 0.f})};
+        for (int i = 0; i < 4; ++i) {
+            out[i][0] = points[i].x;
+            out[i][1] = points[i].y;
+            out[i][2] = points[i].z;
+        }
+    };
+
+    if (auto* image = dynamic_cast<Image*>(&graphic)) {
+        float quad[4][3];
+        corners(local.xMin(), local.yMin(), local.xMax(), local.yMax(), quad);
+        int fillMode = 0;
+        if (image->type == ImageType::Filled)
+            fillMode = local.width >= 2.f * local.height ? 1 : 2;  // bars fill across, rings around
+        if (fillMode != 0 && image->fillAmount() <= 0.f) return;
+        DrawQuad(quad, SpriteTexture(image->sprite).id, colour, fillMode, image->fillAmount(), matrix);
+        return;
+    }
+    auto* text = dynamic_cast<Text*>(&graphic);
+    if (!text || text->text.empty()) return;
+
+    // The rectangle's size on the screen gives the pixels per canvas unit.
+    auto toScreen = [&](Vector3 world) -> Vector2 {
+        if (!camera) return {world.x, world.y};
+        Vector3 s = camera->WorldToScreenPoint(world);
+        return {s.x, s.y};
+    };
+    const Vector2 bl = toScreen(t->TransformPoint({local.xMin(), local.yMin(), 0.f}));
+    const Vector2 tl = toScreen(t->TransformPoint({local.xMin(), local.yMax(), 0.f}));
+    const Vector2 br = toScreen(t->TransformPoint({local.xMax(), local.yMin(), 0.f}));
+    const float pxHeight = (tl - bl).Magnitude(), pxWidth = (br - bl).Magnitude();
+    if (pxHeight < 2.f || pxWidth < 2.f) return;
+    const float perUnitY = pxHeight / local.height, perUnitX = pxWidth / local.width;
+    // The font size in canvas units, kept within the rectangle (a label never spills out of its box).
+    float pixels = std::min(static_cast<float>(text->fontSize) * perUnitY, pxHeight * 0.92f);
+    int size = std::max(6, static_cast<int>(pixels));
+    const int measured = texts_->Measure(text->text, size) + 2 * TextCache::Edge(size);
+    if (static_cast<float>(measured) > pxWidth) size = std::max(6, static_cast<int>(size * pxWidth / measured));
+    const TextCache::Entry* entry = texts_->Get(text->text, size, framesDrawn_ + 1);
+    if (!entry) return;
+    const float halfW = static_cast<float>(entry->width) / perUnitX * 0.5f;
+    const float halfH = static_cast<float>(entry->height) / perUnitY * 0.5f;
+    const Vector2 centre = local.center();
+    float quad[4][3];
+    corners(centre.x - halfW, centre.y - halfH, centre.x + halfW, centre.y + halfH, quad);
+    // A label in the world (a bullet's level on its cell) reads over the models in front of it.
+    GLboolean depthTested = glIsEnabled(GL_DEPTH_TEST);
+    if (depthTested) glDisable(GL_DEPTH_TEST);
+    DrawQuad(quad, entry->texture, colour, 0, 1.f, matrix);
+    if (depthTested) glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::DrawQuad(const float corners[4][3], unsigned texture, const float colour[4], int fillMode, float fill,
+                          const float* matrix) {
+    const float uv[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    float vertices[4 * 8];
+    for (int i = 0; i < 4; ++i) {
+        float* v = vertices + i * 8;
+        v[0] = corners[i][0];
+        v[1] = corners[i][1];
+        v[2] = corners[i][2];
+        v[3] = 0.f;
+        v[4] = 0.f;
+        v[5] = -1.f;
+        v[6] = uv[i][0];
+        v[7] = uv[i][1];
+    }
+    glBindVertexArray(quad_.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, quad_.vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof vertices, vertices);
+    glUniformMatrix4fv(uMvp_, 1, GL_FALSE, matrix);
+    glUniform4f(uColor_, colour[0], colour[1], colour[2], colour[3]);
+    glUniform1i(uFillMode_, fillMode);
+    glUniform1f(uFill_, fill);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    glUniform1i(uFillMode_, 0);
+}
+
+void GlRenderer::Present(int drawableWidth, int drawableHeight) {
+    if (!target_.fbo) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBlitFramebuffer(0, 0, target_.width, target_.height, 0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Picture GlRenderer::ReadBack() const {
+    if (!target_.fbo || framesDrawn_ == 0) return {};
+    Picture picture(target_.width, target_.height);
+    std::vector<uint8_t> rows(picture.rgba.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, target_.width, target_.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const std::size_t stride = static_cast<std::size_t>(target_.width) * 4;
+    for (int y = 0; y < target_.height; ++y)
+        std::memcpy(picture.At(0, y), &rows[static_cast<std::size_t>(target_.height - 1 - y) * stride], stride);
+    for (std::size_t i = 3; i < picture.rgba.size(); i += 4)
+        picture.rgba[i] = 255;  // a frame on the screen is opaque
+    return picture;
+}
+
+}  // namespace Engine::Desktop

@@ -1,0 +1,98 @@
+#pragma once
+// Draws what the engine holds, through OpenGL (3.3 core, kept to what OpenGL ES 3.0 also has, so a
+// browser build can reuse it): the sky, then each camera in depth order in its viewport with the
+// primitive meshes and the world-space canvases it shows, then the screen-space canvases on top.
+// It reads engine data only and draws whatever pictures it is handed: a sprite name is looked up
+// as a PictureSource in the resources (white when none is registered); texts are set in DejaVu
+// Sans through SDL_ttf.
+//
+// A frame is drawn into an offscreen target of the runtime's screen size, so that the last drawn
+// frame can be read back (screenshots, golden images) whatever the window system does with its
+// buffers; Present copies it to the window.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Picture.h"
+#include "platform/engine/Runtime.h"
+
+namespace Engine {
+class Camera;
+class Canvas;
+class Graphic;
+class Transform;
+}  // namespace Engine
+
+namespace Engine::Desktop {
+
+class TextCache;
+
+class GlRenderer {
+public:
+    // Needs a current OpenGL context; `fontPath` is the font file for texts.
+    explicit GlRenderer(const std::string& fontPath);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Draws the runtime's scene at its screen size into the offscreen target.
+    void Draw(Runtime& runtime);
+    // Copies the last drawn frame to the window's framebuffer of the given size, scaled to fit.
+    void Present(int drawableWidth, int drawableHeight);
+    // The last drawn frame, rows from the top; empty before the first.
+    Picture ReadBack() const;
+    bool hasFrame() const { return framesDrawn_ > 0; }
+    uint64_t framesDrawn() const { return framesDrawn_; }
+
+private:
+    struct Mesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+    struct Target {
+        unsigned fbo = 0, colour = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+    struct Texture {
+        unsigned id = 0;
+        int width = 0, height = 0;
+    };
+
+    void EnsureTarget(int width, int height);
+    const Texture& SpriteTexture(const std::string& sprite);
+    void DrawSky(Runtime& runtime);
+    void DrawCamera(Runtime& runtime, Camera& camera, bool first);
+    void DrawCanvasTree(Runtime& runtime, Transform& node, const float* matrix, const Camera* camera, float alpha);
+    void DrawGraphic(Graphic& graphic, const float* matrix, const Camera* camera, float alpha);
+    void DrawQuad(const float corners[4][3], unsigned texture, const float colour[4], int fillMode, float fill,
+                  const float* matrix);
+
+    unsigned program_ = 0;
+    int uMvp_ = -1, uNormalMatrix_ = -1, uColor_ = -1, uLit_ = -1, uFillMode_ = -1, uFill_ = -1, uLight_ = -1,
+        uTexture_ = -1;
+    Mesh meshes_[5];
+    Mesh quad_;
+    Target target_;
+    Texture white_;
+    std::map<std::string, Texture> sprites_;
+    std::unique_ptr<TextCache> texts_;
+    std::vector<const Transform*> cameraRoots_;  // this frame's
+    uint64_t framesDrawn_ = 0;
+};
+
+// The renderer's place in the engine's frame: after LateUpdate, before end-of-frame routines.
+class RenderSystem : public FrameSystem {
+public:
+    RenderSystem(Runtime& runtime, GlRenderer& renderer) : runtime_(runtime), renderer_(renderer) {}
+    void Render() override { renderer_.Draw(runtime_); }
+
+private:
+    Runtime& runtime_;
+    GlRenderer& renderer_;
+};
+
+}  // namespace Engine::Desktop
