@@ -1,6 +1,7 @@
 #include "platform/engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -21,14 +22,28 @@ bool KeyLess(uint64_t a1, uint64_t b1, uint64_t a2, uint64_t b2) { return a1 != 
 
 // Compared bit for bit: a value set again to what it was is no change, and a NaN stays a NaN
 // rather than reading as changed (or unchanged) by the rules of float comparison.
-template <typename T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+inline uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+inline bool SameBits(float a, float b) { return Bits(a) == Bits(b); }
+inline bool SameBits(const Vector3& a, const Vector3& b) {
+    return ((Bits(a.x) ^ Bits(b.x)) | (Bits(a.y) ^ Bits(b.y)) | (Bits(a.z) ^ Bits(b.z))) == 0;
+}
+inline bool SameBits(const Quaternion& a, const Quaternion& b) {
+    return ((Bits(a.x) ^ Bits(b.x)) | (Bits(a.y) ^ Bits(b.y)) | (Bits(a.z) ^ Bits(b.z)) | (Bits(a.w) ^ Bits(b.w))) == 0;
 }
 
 // A collider displaced further back than this in one step is sorted on its own and merged in; the
 // insertion pass then never costs more than this many moves per collider.
 constexpr std::size_t kMaxShift = 16;
+
+// A shape that is not a number (a transform fed a NaN) would stop the sweep in the middle of the
+// list; it is parked at the end, where it overlaps nothing.
+template <typename E>
+void Park(E& e) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    e.minZ = e.maxZ = kInf;
+    e.minX = e.minY = kInf;
+    e.maxX = e.maxY = -kInf;
+}
 
 }  // namespace
 
@@ -46,6 +61,7 @@ PhysicsWorld::PhysicsWorld() {
     }
     movedTriggers_.reserve(kLevel);
     movedSolids_.reserve(kLevel);
+    order_.reserve(kLevel);
     overlaps_.reserve(kLevel);
     previousOverlaps_.reserve(kLevel);
     newContacts_.reserve(256);
@@ -160,6 +176,7 @@ void PhysicsWorld::SweepStep() {
         if (!p.collider) continue;
         Moved m{};
         m.entry.slot = slot;
+        m.entry.serial = p.serial;
         m.watch.collider = p.collider;
         m.watch.transform = p.collider->transform();
         m.watch.kind = p.kind;
@@ -170,8 +187,8 @@ void PhysicsWorld::SweepStep() {
     for (uint32_t slot : pendingFree_)
         freeSlots_.push_back(slot);
     pendingFree_.clear();
-    MergeIn(triggers_, movedTriggers_, scratch_);
-    MergeIn(solids_, movedSolids_, scratch_);
+    MergeIn(triggers_, movedTriggers_);
+    MergeIn(solids_, movedSolids_);
 
     SweepTriggers();
     SweepTriggersAgainstSolids();
@@ -190,7 +207,7 @@ void PhysicsWorld::RefreshList(List& list, bool triggers) {
     std::vector<Moved>& moved = triggers ? movedTriggers_ : movedSolids_;
     std::vector<Moved>& relisted = triggers ? movedSolids_ : movedTriggers_;
     // The colliders and transforms are all over the heap: ask for them a few entries ahead.
-    constexpr std::size_t kAhead = 6;
+    constexpr std::size_t kAhead = 12;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) {
@@ -226,27 +243,39 @@ void PhysicsWorld::RefreshList(List& list, bool triggers) {
     list.watch.resize(kept);
 }
 
-void PhysicsWorld::MergeIn(List& list, std::vector<Moved>& moved, List& scratch) {
+void PhysicsWorld::MergeIn(List& list, std::vector<Moved>& moved) {
     if (moved.empty()) return;
-    std::sort(moved.begin(), moved.end(), [](const Moved& x, const Moved& y) { return x.entry.minZ < y.entry.minZ; });
+    // Sorted by key and place, not moved about whole: a batch can be a level's worth.
+    order_.clear();
+    for (std::size_t k = 0; k < moved.size(); ++k)
+        order_.emplace_back(moved[k].entry.minZ, static_cast<uint32_t>(k));
+    std::sort(order_.begin(), order_.end());
     const std::size_t n = list.size(), total = n + moved.size();
-    scratch.entries.resize(total);
-    scratch.watch.resize(total);
+    scratch_.entries.resize(total);
+    scratch_.watch.resize(total);
     std::size_t i = 0, k = 0;
     for (std::size_t out = 0; out < total; ++out) {
-        // Equal keys: the entry already in the list first, as a stable merge would.
-        if (k == moved.size() || (i < n && !(moved[k].entry.minZ < list.entries[i].minZ))) {
-            scratch.entries[out] = list.entries[i];
-            scratch.watch[out] = list.watch[i];
+        // Equal keys: the entry already in the list first.
+        if (k == order_.size() || (i < n && !(order_[k].first < list.entries[i].minZ))) {
+            scratch_.entries[out] = list.entries[i];
+            scratch_.watch[out] = list.watch[i];
             ++i;
         } else {
-            scratch.entries[out] = moved[k].entry;
-            scratch.watch[out] = moved[k].watch;
+            const Moved& m = moved[order_[k].second];
+            scratch_.entries[out] = m.entry;
+            scratch_.watch[out] = m.watch;
             ++k;
         }
     }
-    std::swap(list, scratch);
+    std::swap(list, scratch_);
     moved.clear();
+}
+
+// Member by member, straight from the transform (a copy first would be read back before it is
+// written through).
+inline bool StandsAsWas(const Transform& t, const PhysicsWorld::Placement& was) {
+    return SameBits(t.localPosition, was.position) & SameBits(t.localRotation, was.rotation) &
+           SameBits(t.localScale, was.scale);
 }
 
 // 0: nothing changed; 1: the placement or the settings changed; 2: the chain of parents changed
@@ -270,13 +299,13 @@ inline int PhysicsWorld::Compare(const Entry& e, const Watch& w) const {
             return 2;
     }
     const Transform* t = w.transform;
-    changed |= !SameBits(Placement{t->localPosition, t->localRotation, t->localScale}, w.local);
+    changed |= !StandsAsWas(*t, w.local);
     t = t->parent();
     if (w.levels > 1) {
         const Proxy& p = proxies_[e.slot];
         for (int k = 0; k + 1 < w.levels; ++k) {
             if (t != p.parents[k].transform) return 2;
-            changed |= !SameBits(Placement{t->localPosition, t->localRotation, t->localScale}, p.parents[k].local);
+            changed |= !StandsAsWas(*t, p.parents[k].local);
             t = t->parent();
         }
     }
@@ -313,19 +342,31 @@ inline bool PhysicsWorld::Measure(Entry& e, Watch& w) {
     const uint32_t slot = e.slot;
     WatchChain(slot, w);
     const uint32_t body = change == 2 || bodiesChanged_ ? FindBody(w.transform) : e.body;
-    WorldShape shape;
     const Placement& local = w.local;
+    if (w.kind == Kind::Sphere && w.levels == 1) {
+        // The bullets: an object without a parent is placed where its local values say, exactly as
+        // the transform's own world queries (and WorldShape::Sphere) would place it.
+        const auto* sphere = static_cast<const SphereCollider*>(c);
+        w.center = sphere->center;
+        w.size = {sphere->radius, 0.f, 0.f};
+        Vector3 center;
+        float radius;
+        sphere->PlaceAt(local.position, local.rotation, local.scale, center, radius);
+        radius = std::fabs(radius);
+        const Vector3 reach{radius, radius, radius};
+        const Vector3 lo = center - reach, hi = center + reach;
+        e = Entry{lo.z, hi.z, lo.x, hi.x, lo.y, hi.y, slot, body, center, radius, e.serial};
+        w.measured = true;
+        if (!(e.minZ <= e.maxZ) || !(e.minX <= e.maxX) || !(e.minY <= e.maxY)) Park(e);
+        return c->isTrigger;
+    }
+    WorldShape shape;
     switch (w.kind) {
         case Kind::Sphere: {
             const auto* sphere = static_cast<const SphereCollider*>(c);
             w.center = sphere->center;
             w.size = {sphere->radius, 0.f, 0.f};
-            // An object without a parent is placed where its local values say, exactly as the
-            // transform's own world queries would place it.
-            if (w.levels == 1)
-                shape = sphere->ShapeAt(local.position, local.rotation, local.scale);
-            else
-                c->ComputeWorldShape(shape);
+            c->ComputeWorldShape(shape);
             break;
         }
         case Kind::Box: {
@@ -344,16 +385,9 @@ inline bool PhysicsWorld::Measure(Entry& e, Watch& w) {
     }
     w.measured = true;
     if (!shape.IsSphere()) shapes_[slot] = shape;
-    e = Entry{shape.min.z, shape.max.z, shape.min.x, shape.max.x,  shape.min.y,
-              shape.max.y, slot,        body,        shape.center, shape.radius};
-    // A shape that is not a number (a transform fed a NaN) would stop the sweep in the middle of the
-    // list; park it at the end, where it overlaps nothing.
-    if (!(e.minZ <= e.maxZ) || !(e.minX <= e.maxX) || !(e.minY <= e.maxY)) {
-        constexpr float kInf = std::numeric_limits<float>::infinity();
-        e.minZ = e.maxZ = kInf;
-        e.minX = e.minY = kInf;
-        e.maxX = e.maxY = -kInf;
-    }
+    e = Entry{shape.min.z, shape.max.z, shape.min.x,  shape.max.x,  shape.min.y, shape.max.y,
+              slot,        body,        shape.center, shape.radius, e.serial};
+    if (!(e.minZ <= e.maxZ) || !(e.minX <= e.maxX) || !(e.minY <= e.maxY)) Park(e);
     return c->isTrigger;
 }
 
@@ -361,10 +395,14 @@ namespace {
 
 // Two entries whose z intervals meet: the rest of the box, and the body rule. Two colliders moving
 // with the same body never report, nor do two without one; the same object means the same body.
+// Without branches: whether a neighbour passes is close to a coin toss.
 template <typename E>
 inline bool MayTouch(const E& a, const E& b) {
-    return !(a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY) && a.body != b.body;
+    return !(a.maxX < b.minX) & !(b.maxX < a.minX) & !(a.maxY < b.minY) & !(b.maxY < a.minY) & (a.body != b.body);
 }
+
+// The neighbours of one entry that pass, gathered without branches and then looked at one by one.
+constexpr std::size_t kBatch = 64;
 
 }  // namespace
 
@@ -372,12 +410,20 @@ void PhysicsWorld::SweepTriggers() {
     const Entry* t = triggers_.entries.data();
     const std::size_t n = triggers_.size();
     std::size_t examined = 0;
+    uint32_t passed[kBatch];
     for (std::size_t i = 0; i < n; ++i) {
         const Entry& a = t[i];
         std::size_t j = i + 1;
-        for (; j < n && t[j].minZ <= a.maxZ; ++j)
-            if (MayTouch(a, t[j])) Touching(a, t[j]);
-        examined += j - i - 1;
+        while (j < n && t[j].minZ <= a.maxZ) {
+            std::size_t count = 0;
+            for (; j < n && t[j].minZ <= a.maxZ && count < kBatch; ++j) {
+                passed[count] = static_cast<uint32_t>(j);
+                count += MayTouch(a, t[j]);
+                ++examined;
+            }
+            for (std::size_t c = 0; c < count; ++c)
+                Touching(a, t[passed[c]]);
+        }
     }
     pairsExamined_ += examined;
 }
@@ -390,19 +436,22 @@ void PhysicsWorld::SweepTriggersAgainstSolids() {
     const Entry* s = solids_.entries.data();
     const std::size_t nt = triggers_.size(), ns = solids_.size();
     std::size_t i = 0, j = 0, examined = 0;
+    uint32_t passed[kBatch];
     while (i < nt && j < ns) {
-        if (t[i].minZ <= s[j].minZ) {
-            const Entry& a = t[i++];
-            std::size_t k = j;
-            for (; k < ns && s[k].minZ <= a.maxZ; ++k)
-                if (MayTouch(a, s[k])) Touching(a, s[k]);
-            examined += k - j;
-        } else {
-            const Entry& b = s[j++];
-            std::size_t k = i;
-            for (; k < nt && t[k].minZ <= b.maxZ; ++k)
-                if (MayTouch(b, t[k])) Touching(t[k], b);
-            examined += k - i;
+        const bool triggerFirst = t[i].minZ <= s[j].minZ;
+        const Entry& a = triggerFirst ? t[i++] : s[j++];
+        const Entry* other = triggerFirst ? s : t;
+        const std::size_t end = triggerFirst ? ns : nt;
+        std::size_t k = triggerFirst ? j : i;
+        while (k < end && other[k].minZ <= a.maxZ) {
+            std::size_t count = 0;
+            for (; k < end && other[k].minZ <= a.maxZ && count < kBatch; ++k) {
+                passed[count] = static_cast<uint32_t>(k);
+                count += MayTouch(a, other[k]);
+                ++examined;
+            }
+            for (std::size_t c = 0; c < count; ++c)
+                Touching(a, other[passed[c]]);
         }
     }
     pairsExamined_ += examined;
@@ -420,7 +469,7 @@ void PhysicsWorld::Touching(const Entry& x, const Entry& y) {
     else
         touch = BoxesOverlap(shapes_[x.slot], shapes_[y.slot]);
     if (!touch) return;
-    const uint64_t a = serials_[x.slot], b = serials_[y.slot];
+    const uint64_t a = x.serial, b = y.serial;
     const PairKey key = a < b ? PairKey{a, b, x.slot, y.slot} : PairKey{b, a, y.slot, x.slot};
     RecordOverlap(key);
     if (!SeenInPreviousStep(SlotKey(key))) NewContactFound(key);
@@ -438,12 +487,7 @@ void PhysicsWorld::AllPairsStep() {
         shapes_[slot] = s;
         Measured m{s.min.z,  s.max.z,         s.min.x, s.max.x, s.min.y, s.max.y, slot, p.collider->isTrigger,
                    p.object, BodyOf(p.object)};
-        if (!(m.minZ <= m.maxZ) || !(m.minX <= m.maxX) || !(m.minY <= m.maxY)) {
-            constexpr float kInf = std::numeric_limits<float>::infinity();
-            m.minZ = m.maxZ = kInf;
-            m.minX = m.minY = kInf;
-            m.maxX = m.maxY = -kInf;
-        }
+        if (!(m.minZ <= m.maxZ) || !(m.minX <= m.maxX) || !(m.minY <= m.maxY)) Park(m);
         everything_.push_back(m);
     };
     for (List* list : {&triggers_, &solids_}) {

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -57,6 +58,13 @@ public:
     // The registered colliders touching the sphere, triggers included, in registration order.
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius) const;
 
+    // One transform of a collider's chain as it was when the collider was last measured.
+    struct Placement {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+
 private:
     friend class Collider;
     friend class Rigidbody;
@@ -65,12 +73,6 @@ private:
     // measured every step.
     static constexpr int kWatchedLevels = 4;
 
-    // One transform of a collider's chain as it was when the collider was last measured.
-    struct Placement {
-        Vector3 position;
-        Quaternion rotation;
-        Vector3 scale;
-    };
     struct Level {
         const Transform* transform = nullptr;
         Placement local;
@@ -85,6 +87,7 @@ private:
         uint32_t body;  // id of the body it moves with, 0 for none
         Vector3 center;
         float radius;
+        uint64_t serial;
     };
     // What the step reads for every collider to tell whether it must be measured again, kept in the
     // same order as the entries so that the pass over a list reads it front to back.
@@ -155,7 +158,7 @@ private:
     int Compare(const Entry& entry, const Watch& watch) const;
     void WatchChain(uint32_t slot, Watch& watch);
     uint32_t FindBody(const Transform* transform) const;
-    static void MergeIn(List& list, std::vector<Moved>& moved, List& scratch);
+    void MergeIn(List& list, std::vector<Moved>& moved);
     void SweepTriggers();
     void SweepTriggersAgainstSolids();
     void Touching(const Entry& first, const Entry& second);
@@ -185,6 +188,7 @@ private:
     std::vector<uint32_t> incoming_;  // registered since the last step, not yet in a list
     List triggers_, solids_, scratch_;
     std::vector<Moved> movedTriggers_, movedSolids_;
+    std::vector<std::pair<float, uint32_t>> order_;     // of a moved batch
     std::vector<Measured> everything_;                  // the reference's list
     std::vector<PairKey> overlaps_, previousOverlaps_;  // this step's and the last step's
     bool overlapsSorted_ = true;                        // previousOverlaps_ sorted by key

@@ -43,16 +43,6 @@ bool BoxesOverlap(const ShapeCore& a, const ShapeCore& b) {
     return true;
 }
 
-WorldShape WorldShape::Sphere(Vector3 center, float radius) {
-    WorldShape s;
-    s.center = center;
-    s.radius = std::fabs(radius);
-    Vector3 reach{s.radius, s.radius, s.radius};
-    s.min = center - reach;
-    s.max = center + reach;
-    return s;
-}
-
 WorldShape WorldShape::Box(Vector3 center, Vector3 halfExtents, Quaternion rotation) {
     WorldShape s;
     s.center = center;

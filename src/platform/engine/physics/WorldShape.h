@@ -26,7 +26,15 @@ static_assert(sizeof(ShapeCore) == 64);
 struct WorldShape : ShapeCore {
     Vector3 min, max;  // the world axis-aligned box
 
-    static WorldShape Sphere(Vector3 center, float radius);
+    static WorldShape Sphere(Vector3 center, float radius) {
+        WorldShape s;
+        s.center = center;
+        s.radius = std::fabs(radius);
+        Vector3 reach{s.radius, s.radius, s.radius};
+        s.min = center - reach;
+        s.max = center + reach;
+        return s;
+    }
     static WorldShape Box(Vector3 center, Vector3 halfExtents, Quaternion rotation);
 };
 
