@@ -65,7 +65,7 @@ public:
         --live_;
         free_.push_back(slot);
         // Last: T's destructor may run code (a capture's destructor) that looks the slot up again.
-        T old = std::exchange(e.value, T{});
+        [[maybe_unused]] T old = std::exchange(e.value, T{});
     }
 
     // The value if the handle is still current, else null.

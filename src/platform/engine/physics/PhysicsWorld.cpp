@@ -35,6 +35,25 @@ inline bool SameBits(const Quaternion& a, const Quaternion& b) {
 // insertion pass then never costs more than this many moves per collider.
 constexpr std::size_t kMaxShift = 16;
 
+// An entry's radius for a box whose axes are the world's (any other box has -1).
+constexpr float kSquareBox = -2.f;
+
+// The sphere-box test for a box with the world's axes. Each distance along an axis is exactly what
+// the general test's dot product with that unit axis gives (the other terms are zeros), so both
+// decide every pair alike.
+inline bool SphereTouchesSquareBox(Vector3 center, float radius, const ShapeCore& box) {
+    const Vector3 d = center - box.center;
+    const float along[3] = {d.x, d.y, d.z};
+    const float half[3] = {box.halfExtents.x, box.halfExtents.y, box.halfExtents.z};
+    float outside = 0.f;
+    for (int i = 0; i < 3; ++i) {
+        float excess = std::fabs(along[i]) - half[i];
+        excess = excess > 0.f ? excess : 0.f;
+        outside += excess * excess;
+    }
+    return outside <= radius * radius;
+}
+
 // A shape that is not a number (a transform fed a NaN) would stop the sweep in the middle of the
 // list; it is parked at the end, where it overlaps nothing.
 template <typename E>
@@ -50,7 +69,7 @@ void Park(E& e) {
 PhysicsWorld::PhysicsWorld() {
     // A level's worth, so the first steps of a run do not grow these one element at a time.
     constexpr std::size_t kLevel = 2048;
-    proxies_.reserve(kLevel);
+    proxies_.ReserveFree(kLevel);
     live_.reserve(kLevel);
     shapes_.reserve(kLevel);
     serials_.reserve(kLevel);
@@ -72,11 +91,12 @@ PhysicsWorld::PhysicsWorld() {
 PhysicsWorld::~PhysicsWorld() {
     // Colliders still registered outlive the world only when a runtime is torn down out of order;
     // make sure they do not call back into freed memory.
-    for (Proxy& p : proxies_)
+    proxies_.ForEachLive([](uint32_t, Proxy& p) {
         if (p.collider) {
             p.collider->world_ = nullptr;
             p.collider->slot_ = -1;
         }
+    });
     bodies_.ForEachBody([](Rigidbody* body) { body->world_ = nullptr; });
 }
 
@@ -84,19 +104,13 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::Register(Collider* collider) {
     if (collider->slot_ >= 0) return;
-    uint32_t slot;
-    if (!freeSlots_.empty()) {
-        slot = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(proxies_.size());
-        proxies_.emplace_back();
-        live_.push_back(nullptr);
-        shapes_.emplace_back();
-        serials_.push_back(0);
+    const uint32_t slot = proxies_.Acquire().slot;
+    if (slot >= live_.size()) {
+        live_.resize(slot + 1, nullptr);
+        shapes_.resize(slot + 1);
+        serials_.resize(slot + 1, 0);
     }
     Proxy& p = proxies_[slot];
-    p = Proxy{};
     p.collider = collider;
     p.object = collider->gameObject();
     p.serial = ++nextSerial_;
@@ -119,7 +133,8 @@ void PhysicsWorld::Unregister(Collider* collider) {
     proxies_[slot].collider = nullptr;
     proxies_[slot].object = nullptr;
     live_[slot] = nullptr;
-    // The slot's entry is still in a list; it is reused only after the next step drops it.
+    // The slot's entry is still in a list; it is given back only after the next step drops it, so
+    // that a new collider never takes a slot that had pairs in the step before its first.
     pendingFree_.push_back(slot);
     collider->slot_ = -1;
     --liveCount_;
@@ -185,7 +200,7 @@ void PhysicsWorld::SweepStep() {
     }
     incoming_.clear();
     for (uint32_t slot : pendingFree_)
-        freeSlots_.push_back(slot);
+        proxies_.Release(slot);
     pendingFree_.clear();
     MergeIn(triggers_, movedTriggers_);
     MergeIn(solids_, movedSolids_);
@@ -217,12 +232,21 @@ void PhysicsWorld::RefreshList(List& list, bool triggers) {
             __builtin_prefetch(reinterpret_cast<const char*>(w[i + kAhead].transform) + 64);
         }
         if (!live_[e[i].slot]) continue;
-        Entry x = e[i];
-        Watch y = w[i];
-        if (Measure(x, y) != triggers) {
-            relisted.push_back(Moved{x, y});
+        // Measured where it stands (kept <= i, so nothing before it is disturbed).
+        if (Measure(e[i], w[i]) != triggers) {
+            relisted.push_back(Moved{e[i], w[i]});
             continue;
         }
+        if (kept == 0 || !(e[i].minZ < e[kept - 1].minZ)) {  // still in order: the usual case
+            if (kept != i) {
+                e[kept] = e[i];
+                w[kept] = w[i];
+            }
+            ++kept;
+            continue;
+        }
+        const Entry x = e[i];
+        const Watch y = w[i];
         std::size_t j = kept;
         const std::size_t limit = kept > kMaxShift ? kept - kMaxShift : 0;
         while (j > limit && x.minZ < e[j - 1].minZ)
@@ -231,10 +255,8 @@ void PhysicsWorld::RefreshList(List& list, bool triggers) {
             moved.push_back(Moved{x, y});
             continue;
         }
-        if (j != kept) {
-            std::memmove(&e[j + 1], &e[j], (kept - j) * sizeof(Entry));
-            std::memmove(&w[j + 1], &w[j], (kept - j) * sizeof(Watch));
-        }
+        std::memmove(&e[j + 1], &e[j], (kept - j) * sizeof(Entry));
+        std::memmove(&w[j + 1], &w[j], (kept - j) * sizeof(Watch));
         e[j] = x;
         w[j] = y;
         ++kept;
@@ -384,7 +406,12 @@ inline bool PhysicsWorld::Measure(Entry& e, Watch& w) {
             break;
     }
     w.measured = true;
-    if (!shape.IsSphere()) shapes_[slot] = shape;
+    if (!shape.IsSphere()) {
+        shapes_[slot] = shape;
+        // A box standing square to the world (most bricks) takes the shorter sphere test.
+        if (shape.axes[0] == Vector3::Right() && shape.axes[1] == Vector3::Up() && shape.axes[2] == Vector3::Forward())
+            shape.radius = kSquareBox;
+    }
     e = Entry{shape.min.z, shape.max.z, shape.min.x,  shape.max.x,  shape.min.y, shape.max.y,
               slot,        body,        shape.center, shape.radius, e.serial};
     if (!(e.minZ <= e.maxZ) || !(e.minX <= e.maxX) || !(e.minY <= e.maxY)) Park(e);
@@ -463,9 +490,11 @@ void PhysicsWorld::Touching(const Entry& x, const Entry& y) {
     if (sx && sy)
         touch = SpheresTouch(x.center, x.radius, y.center, y.radius);
     else if (sx)
-        touch = SphereTouchesBox(x.center, x.radius, shapes_[y.slot]);
+        touch = y.radius == kSquareBox ? SphereTouchesSquareBox(x.center, x.radius, shapes_[y.slot])
+                                       : SphereTouchesBox(x.center, x.radius, shapes_[y.slot]);
     else if (sy)
-        touch = SphereTouchesBox(y.center, y.radius, shapes_[x.slot]);
+        touch = x.radius == kSquareBox ? SphereTouchesSquareBox(y.center, y.radius, shapes_[x.slot])
+                                       : SphereTouchesBox(y.center, y.radius, shapes_[x.slot]);
     else
         touch = BoxesOverlap(shapes_[x.slot], shapes_[y.slot]);
     if (!touch) return;
@@ -562,7 +591,7 @@ void PhysicsWorld::DropUnregistered() {
     incoming_.erase(std::remove_if(incoming_.begin(), incoming_.end(), [&](uint32_t s) { return !live(s); }),
                     incoming_.end());
     for (uint32_t slot : pendingFree_)
-        freeSlots_.push_back(slot);
+        proxies_.Release(slot);
     pendingFree_.clear();
 }
 
@@ -648,7 +677,9 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius)
     std::vector<std::pair<uint64_t, Collider*>> hits;
     WorldShape probe = WorldShape::Sphere(center, radius);
     WorldShape shape;
-    for (const Proxy& p : proxies_) {
+    for (uint32_t slot = 0; slot < proxies_.capacity(); ++slot) {
+        if (!proxies_.IsLive(slot)) continue;
+        const Proxy& p = proxies_[slot];
         if (!p.collider) continue;
         p.collider->ComputeWorldShape(shape);
         if (shape.max.x < probe.min.x || probe.max.x < shape.min.x || shape.max.y < probe.min.y ||

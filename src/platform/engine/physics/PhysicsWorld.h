@@ -25,6 +25,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/SlotPool.h"
 #include "platform/engine/physics/BodyIndex.h"
 #include "platform/engine/physics/WorldShape.h"
 
@@ -180,11 +181,11 @@ private:
     static void GrowTable(SeenTable& table);
 
     // By slot:
-    std::vector<Proxy> proxies_;
+    SlotPool<Proxy> proxies_;
     std::vector<const Collider*> live_;  // null once unregistered
     std::vector<ShapeCore> shapes_;      // boxes, as of the last measure
     std::vector<uint64_t> serials_;
-    std::vector<uint32_t> freeSlots_, pendingFree_;
+    std::vector<uint32_t> pendingFree_;
     std::vector<uint32_t> incoming_;  // registered since the last step, not yet in a list
     List triggers_, solids_, scratch_;
     std::vector<Moved> movedTriggers_, movedSolids_;

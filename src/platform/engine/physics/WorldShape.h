@@ -53,7 +53,8 @@ inline bool SphereTouchesBox(Vector3 center, float radius, const ShapeCore& box)
     for (int i = 0; i < 3; ++i) {
         float along = Vector3::Dot(d, box.axes[i]);
         float excess = std::fabs(along) - half[i];
-        if (excess > 0.f) outside += excess * excess;
+        excess = excess > 0.f ? excess : 0.f;  // without a branch; adding zero changes nothing
+        outside += excess * excess;
     }
     return outside <= radius * radius;
 }
