@@ -1,7 +1,24 @@
 #pragma once
-// The engine's state for one launch of the app: the clock, the random generator, the objects and
-// their lifecycle, routines, delayed calls, scenes, and the frame loop that drives them in order.
-// Game code reaches it through the static views (Time, Random, SceneManager, PlayerPrefs…).
+// DESIGN: the engine's state for one launch of the app: the clock, the random generator, the objects
+// and their lifecycle, routines, delayed calls, scenes, and the frame loop that drives them in order
+// (Runtime::Frame reads as the frame order: scene load, starts, fixed steps, input and Update, delayed
+// calls and routines, tweens and animations and LateUpdate, rendering and end-of-frame routines,
+// destroys). Game code reaches it through the static views (Time, Random, SceneManager, PlayerPrefs…).
+//
+// Ownership and containers:
+//   - The runtime owns every GameObject (and each object its components). The live objects, and the
+//     components with an Update, a LateUpdate or a FixedUpdate, are CompactingRegistry lists
+//     (Registry.h): creation order is update order, removal during a walk leaves a hole, and the holes
+//     are squeezed out after the walk (objects: once they make up most of the list). A transform's
+//     children are such a list too, so siblings destroyed one by one each cost a constant.
+//   - Routines live in the RoutineScheduler (a SlotPool of records, one list per owner); tweens in the
+//     TweenSystem (a SlotPool); both hand out generational handles that go stale with the thing.
+//   - Engine facilities with a place in the frame (physics, event system, tweens, animation, audio) are
+//     FrameSystems, made on first use and called by the frame loop at their step.
+//   - Destruction happens at the end of the frame (or at a scene load or quit): disable the whole tree,
+//     then OnDestroy, then stop any routine those handlers started, then the handles read empty and the
+//     memory goes. Objects the old scene's handlers make during a scene load belong to the old scene.
+//   - kTimeSlack (Time.h) is the one tolerance for comparing sums of frame times.
 
 #include <cstdint>
 #include <functional>

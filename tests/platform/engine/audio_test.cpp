@@ -20,7 +20,7 @@ protected:
         source->playOnAwake = false;
     }
     void Steps(int n) { Frames(n, kStep); }
-    const std::vector<PlayedSound>& Played() { return runtime->System<AudioSystem>().played(); }
+    const AudioSystem::RecentPlays& Played() { return runtime->System<AudioSystem>().played(); }
 
     GameObject* manager = nullptr;
     AudioSource* source = nullptr;
@@ -86,6 +86,26 @@ TEST_F(AudioTest, KeepsARecordOfEveryPlayWithItsTimeAndSource) {
     EXPECT_EQ(Played()[1].clip, "booster");
     EXPECT_DOUBLE_EQ(Played()[1].time, first + kStep);
     EXPECT_TRUE(Played()[1].muted);
+}
+
+TEST_F(AudioTest, TheRecordKeepsTheLatestPlaysWhileTheCountsKeepEveryOne) {
+    const std::size_t plays = AudioSystem::kRecentPlays + 10;
+    for (std::size_t i = 0; i < plays; ++i) {
+        source->clip = AudioClip::Make(i % 2 ? "odd" : "even", 0.1f);
+        source->volume = static_cast<float>(i);
+        source->Play();
+    }
+    AudioSystem& audio = runtime->System<AudioSystem>();
+    EXPECT_EQ(audio.PlayCount("even"), static_cast<int>(plays / 2));
+    EXPECT_EQ(audio.PlayCount("odd"), static_cast<int>(plays / 2));
+    EXPECT_EQ(audio.PlayCount("never"), 0);
+    ASSERT_EQ(Played().size(), AudioSystem::kRecentPlays);
+    for (std::size_t i = 0; i < Played().size(); ++i)  // oldest first: the first ten have gone
+        ASSERT_EQ(Played()[i].volume, static_cast<float>(i + 10)) << i;
+    EXPECT_EQ(Played().back().clip, "odd");
+    audio.ClearRecord();
+    EXPECT_TRUE(Played().empty());
+    EXPECT_EQ(audio.PlayCount("odd"), 0);
 }
 
 TEST_F(AudioTest, ACopyOfTheSourcesObjectPlaysOverTheOriginalAndNeverTouchesIt) {
