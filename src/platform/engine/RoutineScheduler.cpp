@@ -49,25 +49,31 @@ bool RoutineScheduler::IsRunning(uint32_t slot, uint32_t generation) const {
     return records_.IsCurrent({slot, generation});
 }
 
-void RoutineScheduler::Resume(uint32_t slot) {
-    records_[slot].kind = WaitKind::None;
-    records_[slot].running = true;
-    Routine::Handle handle = records_[slot].handle;
+void RoutineScheduler::Resume(uint32_t slot) { Resume(slot, records_[slot]); }
+
+void RoutineScheduler::Resume(uint32_t slot, Record& before) {
+    before.kind = WaitKind::None;
+    before.running = true;
+    Routine::Handle handle = before.handle;
     handle.resume();
-    // The body may have started routines: slots stay put, but look the record up again all the same.
+    // The body may have started routines and moved the records: look this one up again.
     Record& r = records_[slot];
     r.running = false;
     if (handle.done())
-        Finish(slot);
+        Finish(slot, r);
     else if (r.stopRequested)
         Kill(slot);
 }
 
-void RoutineScheduler::Finish(uint32_t slot) {
-    std::exception_ptr error = records_[slot].handle.promise().error;
-    const std::size_t waiters = TakeWaiters(slot);
-    Release(slot);
-    WakeTaken(waiters);
+void RoutineScheduler::Finish(uint32_t slot, Record& r) {
+    std::exception_ptr error = r.handle.promise().error;
+    if (r.firstWaiter == kNone) {
+        Release(slot, r);
+    } else {
+        const std::size_t waiters = TakeWaiters(slot);
+        Release(slot);
+        WakeTaken(waiters);
+    }
     if (error) std::rethrow_exception(error);
 }
 
@@ -79,29 +85,39 @@ void RoutineScheduler::Kill(uint32_t slot) {
         return;
     }
     // Whoever waited for it goes on at once, as when it finishes, unless it is being stopped as well.
+    if (r.firstWaiter == kNone) {
+        Release(slot, r);
+        return;
+    }
     const std::size_t waiters = TakeWaiters(slot);
     Release(slot);
     WakeTaken(waiters);
 }
 
-void RoutineScheduler::UnlinkFromTarget(Record& w) {
-    if (w.waitTarget.slot == kNone) return;
-    if (Record* target = records_.Find(w.waitTarget)) {
-        if (w.waiterPrev != kNone)
-            records_[w.waiterPrev].waiterNext = w.waiterNext;
-        else
-            target->firstWaiter = w.waiterNext;
-        if (w.waiterNext != kNone)
-            records_[w.waiterNext].waiterPrev = w.waiterPrev;
-        else
-            target->lastWaiter = w.waiterPrev;
-    }
-    w.waitTarget = {kNone, 0};
-    w.waiterPrev = w.waiterNext = kNone;
+void RoutineScheduler::ReleaseWaitNode(uint32_t node) {
+    records_[waitNodes_[node].waiter].waitNode = kNone;
+    waitNodes_.Release(node);
 }
 
-void RoutineScheduler::Release(uint32_t slot) {
-    Record& r = records_[slot];
+void RoutineScheduler::UnlinkFromTarget(Record& w) {
+    if (w.waitNode == kNone) return;
+    const uint32_t node = w.waitNode;
+    const WaitNode& n = waitNodes_[node];
+    Record& target = records_[n.target];
+    if (n.prev != kNone)
+        waitNodes_[n.prev].next = n.next;
+    else
+        target.firstWaiter = n.next;
+    if (n.next != kNone)
+        waitNodes_[n.next].prev = n.prev;
+    else
+        target.lastWaiter = n.prev;
+    ReleaseWaitNode(node);
+}
+
+void RoutineScheduler::Release(uint32_t slot) { Release(slot, records_[slot]); }
+
+void RoutineScheduler::Release(uint32_t slot, Record& r) {
     Routine::Handle handle = r.handle;
     if (MonoBehaviour* owner = r.owner) {
         if (r.ownerPrev != kNone)
@@ -116,27 +132,26 @@ void RoutineScheduler::Release(uint32_t slot) {
     }
     UnlinkFromTarget(r);
     // Its own waiters were taken by the caller (or are being released with it); orphan any left.
-    for (uint32_t w = r.firstWaiter; w != kNone;) {
-        Record& waiter = records_[w];
-        const uint32_t next = waiter.waiterNext;
-        waiter.waitTarget = {kNone, 0};
-        waiter.waiterPrev = waiter.waiterNext = kNone;
-        w = next;
+    for (uint32_t node = r.firstWaiter; node != kNone;) {
+        const uint32_t next = waitNodes_[node].next;
+        ReleaseWaitNode(node);
+        node = next;
     }
+    const bool hadCondition = r.hasCondition;
     records_.Release(slot);
+    if (hadCondition) conditions_[slot] = nullptr;
     handle.destroy();
 }
 
 std::size_t RoutineScheduler::TakeWaiters(uint32_t slot) {
     const std::size_t from = wakeStack_.size();
     Record& target = records_[slot];
-    for (uint32_t w = target.firstWaiter; w != kNone;) {
-        Record& waiter = records_[w];
-        const uint32_t next = waiter.waiterNext;
-        wakeStack_.push_back(records_.HandleOf(w));
-        waiter.waitTarget = {kNone, 0};
-        waiter.waiterPrev = waiter.waiterNext = kNone;
-        w = next;
+    for (uint32_t node = target.firstWaiter; node != kNone;) {
+        const WaitNode& n = waitNodes_[node];
+        const uint32_t next = n.next;
+        wakeStack_.push_back(records_.HandleOf(n.waiter));
+        ReleaseWaitNode(node);
+        node = next;
     }
     target.firstWaiter = target.lastWaiter = kNone;
     return from;
@@ -211,16 +226,20 @@ std::vector<RoutineScheduler::Entry>& RoutineScheduler::ListFor(WaitKind kind) {
 }
 
 void RoutineScheduler::Park(uint32_t slot, WaitKind kind, double seconds) {
-    Record& r = records_[slot];
+    uint32_t generation;
+    Record& r = records_.At(slot, generation);
     r.kind = kind;
     r.parkedFrame = clock_.frameCount;
     if (kind == WaitKind::Seconds) r.until = clock_.time + seconds;
     if (kind == WaitKind::Realtime) r.until = clock_.realtime + seconds;
-    ListFor(kind).push_back(records_.HandleOf(slot));
+    ListFor(kind).push_back({slot, generation});
 }
 
 void RoutineScheduler::ParkOnCondition(uint32_t slot, WaitKind kind, std::function<bool()> condition) {
-    records_[slot].condition = std::move(condition);
+    while (conditions_.size() <= slot)
+        conditions_.emplace_back();
+    conditions_[slot] = std::move(condition);
+    records_[slot].hasCondition = true;
     Park(slot, kind);
 }
 
@@ -233,17 +252,20 @@ void RoutineScheduler::ParkOnRoutine(uint32_t slot, uint32_t targetSlot, uint32_
     Record& r = records_[slot];
     r.kind = WaitKind::Routine;
     r.parkedFrame = clock_.frameCount;
-    r.waitTarget = {targetSlot, targetGeneration};
-    r.waiterNext = kNone;
-    r.waiterPrev = target->lastWaiter;
+    const uint32_t node = waitNodes_.Acquire().slot;
+    WaitNode& n = waitNodes_[node];
+    n.waiter = slot;
+    n.target = targetSlot;
+    n.prev = target->lastWaiter;
     if (target->lastWaiter != kNone)
-        records_[target->lastWaiter].waiterNext = slot;
+        waitNodes_[target->lastWaiter].next = node;
     else
-        target->firstWaiter = slot;
-    target->lastWaiter = slot;
+        target->firstWaiter = node;
+    target->lastWaiter = node;
+    r.waitNode = node;
 }
 
-bool RoutineScheduler::Ready(const Record& r) const {
+bool RoutineScheduler::Ready(const Record& r, uint32_t slot) const {
     switch (r.kind) {
         case WaitKind::EndOfFrame:
         case WaitKind::Fixed:
@@ -260,37 +282,36 @@ bool RoutineScheduler::Ready(const Record& r) const {
         case WaitKind::Realtime:
             return clock_.realtime + kTimeSlack >= r.until;
         case WaitKind::Until:
-            return r.condition();
+            return conditions_[slot]();
         case WaitKind::While:
-            return !r.condition();
+            return !conditions_[slot]();
         default:
             return false;
     }
 }
 
-void RoutineScheduler::ResumeList(std::vector<Entry>& list) {
-    // Routines parked while the list is walked wait for the next walk.
-    scratch_.clear();
-    std::swap(list, scratch_);
-    for (std::size_t i = 0; i < scratch_.size(); ++i) {
-        Entry e = scratch_[i];
-        const Record* found = records_.Find(e);
-        // Entries left behind by a routine that has since ended, or moved on to another kind of wait.
-        if (!found || found->kind == WaitKind::None || found->kind == WaitKind::Routine ||
-            &ListFor(found->kind) != &list)
-            continue;
-        const Record& r = *found;
-        if (Ready(r))
+void RoutineScheduler::ResumeList(std::vector<Entry>& list, std::vector<Entry>& walking) {
+    // Routines parked while the list is walked wait for the next walk. Each list has its own second
+    // buffer, so both keep their capacity from frame to frame.
+    walking.clear();
+    std::swap(list, walking);
+    for (std::size_t i = 0; i < walking.size(); ++i) {
+        Entry e = walking[i];
+        Record* r = records_.Find(e);
+        // An entry left behind by a routine that has since ended.
+        if (!r || &ListFor(r->kind) != &list) continue;
+        // A condition may start routines (and move the records): Resume looks the record up again.
+        if (Ready(*r, e.slot))
             Resume(e.slot);
         else
             list.push_back(e);
     }
-    scratch_.clear();
+    walking.clear();
 }
 
-void RoutineScheduler::ResumeFixedStep() { ResumeList(fixedList_); }
-void RoutineScheduler::ResumeFrame() { ResumeList(frameList_); }
-void RoutineScheduler::ResumeEndOfFrame() { ResumeList(endOfFrameList_); }
+void RoutineScheduler::ResumeFixedStep() { ResumeList(fixedList_, fixedWalk_); }
+void RoutineScheduler::ResumeFrame() { ResumeList(frameList_, frameWalk_); }
+void RoutineScheduler::ResumeEndOfFrame() { ResumeList(endOfFrameList_, endOfFrameWalk_); }
 
 // Awaitables.
 

@@ -27,6 +27,7 @@
 // those. Parked routines sit in one list per frame step; stale entries are skipped by generation.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -71,39 +72,54 @@ public:
 private:
     static constexpr uint32_t kNone = kNoRoutineSlot;
 
+    // One cache line with the pool's own checks: what every resume reads comes first. Conditions and
+    // the links of routine waits are kept beside the records, not in them.
     struct Record {
         Routine::Handle handle;
-        MonoBehaviour* owner = nullptr;
-        std::function<bool()> condition;
         double until = 0.0;
         uint64_t parkedFrame = 0;
-        WaitKind kind = WaitKind::None;
-        bool running = false;                              // its body is on the stack
-        bool stopRequested = false;                        // stopped from inside its body: goes at its next wait
-        bool stopping = false;                             // its owner's routines are being stopped: no waking it
+        MonoBehaviour* owner = nullptr;
         uint32_t ownerPrev = kNone, ownerNext = kNone;     // the owner's routines
-        SlotHandle waitTarget{kNone, 0};                   // the routine it waits on
-        uint32_t waiterPrev = kNone, waiterNext = kNone;   // the target's waiters
-        uint32_t firstWaiter = kNone, lastWaiter = kNone;  // routines waiting on this one
+        uint32_t firstWaiter = kNone, lastWaiter = kNone;  // wait nodes of the routines waiting on it
+        uint32_t waitNode = kNone;                         // its node while it waits on a routine
+        WaitKind kind = WaitKind::None;
+        bool running : 1 = false;        // its body is on the stack
+        bool stopRequested : 1 = false;  // stopped from inside its body: goes at its next wait
+        bool stopping : 1 = false;       // its owner's routines are being stopped: no waking it
+        bool hasCondition : 1 = false;   // conditions_[slot] is set
+    };
+    // A routine waiting on another: an entry in the target's list of waiters, in the order they came.
+    struct WaitNode {
+        uint32_t waiter = kNone, target = kNone;
+        uint32_t prev = kNone, next = kNone;
     };
     using Entry = SlotHandle;
 
     uint32_t Allocate(MonoBehaviour* owner, Routine::Handle handle);
     void Resume(uint32_t slot);
-    void Finish(uint32_t slot);
+    void Resume(uint32_t slot, Record& record);
+    void Finish(uint32_t slot, Record& record);
     void Kill(uint32_t slot);
     void Release(uint32_t slot);
+    void Release(uint32_t slot, Record& record);
     void UnlinkFromTarget(Record& waiter);
+    void ReleaseWaitNode(uint32_t node);
     // Moves the routine's waiters onto wakeStack_ (returns where they begin), then wakes them.
     std::size_t TakeWaiters(uint32_t slot);
     void WakeTaken(std::size_t from);
     std::vector<Entry>& ListFor(WaitKind kind);
-    bool Ready(const Record& record) const;
-    void ResumeList(std::vector<Entry>& list);
+    bool Ready(const Record& record, uint32_t slot) const;
+    void ResumeList(std::vector<Entry>& list, std::vector<Entry>& walking);
 
     const Clock& clock_;
-    SlotPool<Record> records_;
-    std::vector<Entry> frameList_, endOfFrameList_, fixedList_, scratch_;
+    // Flat: no reference to a record is kept across a routine body, which may start routines.
+    SlotPool<Record, SlotStorage::Flat> records_;
+    SlotPool<WaitNode> waitNodes_;
+    // By slot, for Until and While waits; a deque, so a condition that starts routines does not move
+    // itself while it runs.
+    std::deque<std::function<bool()>> conditions_;
+    std::vector<Entry> frameList_, endOfFrameList_, fixedList_;
+    std::vector<Entry> frameWalk_, endOfFrameWalk_, fixedWalk_;
     // Used as stacks: a wake or a stop may run bodies that wake or stop more.
     std::vector<Entry> wakeStack_, stopStack_;
 };

@@ -17,8 +17,13 @@ struct Payload {
     std::shared_ptr<int> capture;
 };
 
-TEST(SlotPool, AHandleGoesStaleWithItsValueEvenWhenTheSlotIsReused) {
-    SlotPool<Payload> pool;
+template <typename Pool>
+class SlotPoolTest : public ::testing::Test {};
+using Storages = ::testing::Types<SlotPool<Payload>, SlotPool<Payload, SlotStorage::Flat>>;
+TYPED_TEST_SUITE(SlotPoolTest, Storages);
+
+TYPED_TEST(SlotPoolTest, AHandleGoesStaleWithItsValueEvenWhenTheSlotIsReused) {
+    TypeParam pool;
     SlotHandle first = pool.Acquire();
     pool[first.slot].value = 7;
     ASSERT_NE(pool.Find(first), nullptr);
@@ -33,12 +38,12 @@ TEST(SlotPool, AHandleGoesStaleWithItsValueEvenWhenTheSlotIsReused) {
     EXPECT_NE(second.generation, first.generation);
     EXPECT_EQ(pool.Find(first), nullptr);  // the old handle does not reach the new occupant
     ASSERT_NE(pool.Find(second), nullptr);
-    EXPECT_EQ(pool.Find(second)->value, 0);  // and the new occupant starts from T{}
+    EXPECT_EQ(pool.Find(second)->value, 0);  // and the new occupant starts afresh
     EXPECT_EQ(pool.LiveCount(), 1u);
 }
 
-TEST(SlotPool, ReleaseLetsGoOfTheValueAtOnce) {
-    SlotPool<Payload> pool;
+TYPED_TEST(SlotPoolTest, ReleaseLetsGoOfTheValueAtOnce) {
+    TypeParam pool;
     auto shared = std::make_shared<int>(1);
     SlotHandle h = pool.Acquire();
     pool[h.slot].capture = shared;
@@ -47,7 +52,7 @@ TEST(SlotPool, ReleaseLetsGoOfTheValueAtOnce) {
     EXPECT_EQ(shared.use_count(), 1);
 }
 
-TEST(SlotPool, ValuesStayInPlaceWhileThePoolGrows) {
+TEST(SlotPool, StableValuesStayInPlaceWhileThePoolGrows) {
     SlotPool<Payload> pool;
     SlotHandle h = pool.Acquire();
     Payload* before = &pool[h.slot];
@@ -60,8 +65,22 @@ TEST(SlotPool, ValuesStayInPlaceWhileThePoolGrows) {
     EXPECT_EQ(pool.capacity(), 1001u);
 }
 
-TEST(SlotPool, ReleasingTwiceOrOutOfRangeChangesNothing) {
-    SlotPool<Payload> pool;
+TYPED_TEST(SlotPoolTest, EverySlotKeepsItsOwnValueAcrossGrowth) {
+    TypeParam pool;
+    std::vector<SlotHandle> handles;
+    for (int i = 0; i < 5000; ++i) {  // through many segments of the stable storage
+        handles.push_back(pool.Acquire());
+        pool[handles.back().slot].value = i;
+    }
+    for (int i = 0; i < 5000; ++i) {
+        const Payload* p = pool.Find(handles[static_cast<size_t>(i)]);
+        ASSERT_NE(p, nullptr) << i;
+        ASSERT_EQ(p->value, i);
+    }
+}
+
+TYPED_TEST(SlotPoolTest, ReleasingTwiceOrOutOfRangeChangesNothing) {
+    TypeParam pool;
     SlotHandle a = pool.Acquire();
     SlotHandle b = pool.Acquire();
     pool.Release(a.slot);
@@ -74,8 +93,8 @@ TEST(SlotPool, ReleasingTwiceOrOutOfRangeChangesNothing) {
     EXPECT_EQ(pool.LiveCount(), 3u);
 }
 
-TEST(SlotPool, FreedSlotsAreReusedLastFreedFirstAndTheWalkSeesOnlyLiveOnes) {
-    SlotPool<Payload> pool;
+TYPED_TEST(SlotPoolTest, FreedSlotsAreReusedLastFreedFirstAndTheWalkSeesOnlyLiveOnes) {
+    TypeParam pool;
     std::vector<SlotHandle> handles;
     for (int i = 0; i < 6; ++i) {
         handles.push_back(pool.Acquire());
