@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@
 #include "scenes/GameScenes.h"
 #if TESSLIN_DESKTOP
 #include "platform/host/desktop/DesktopApp.h"
+#include "platform/host/desktop/Window.h"
 #endif
 
 namespace {
@@ -168,6 +170,28 @@ int main(int argc, char** argv) {
         std::signal(sig, OnFatalSignal);
 #endif
     options.file = *scenario;
+    if (screenshot) {
+        std::cerr << "tesslin: --screenshot is for the game; a scenario takes `screenshot FILE` lines\n";
+        return 2;
+    }
+#if TESSLIN_DESKTOP
+    // --window draws the run as it plays (offscreen under SDL_VIDEODRIVER=offscreen).
+    std::unique_ptr<Engine::Desktop::Window> drawing;
+    if (window) {
+        try {
+            drawing = std::make_unique<Engine::Desktop::Window>(window->first, window->second, "Tesslin: " + *scenario);
+        } catch (const std::exception& e) {
+            std::cerr << "tesslin: cannot open a window for --window: " << e.what() << "\n";
+            return 2;
+        }
+        options.display = drawing.get();
+    }
+#else
+    if (window) {
+        std::cerr << "tesslin: this build has no window (SDL2 was not found): --window cannot draw the run\n";
+        return 2;
+    }
+#endif
     int status;
     {
         Engine::Host::ScenarioRunner runner(host, options, std::cout);

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "desktop/DesktopFixture.h"
+#include "grid/BulletsGrid.h"
+#include "grid/BulletsGridCell.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SqlitePrefsStore.h"
 #include "platform/engine/ui/Button.h"
@@ -77,6 +79,28 @@ TEST_F(MergePhaseImages, FreshTutorialBoard) {
     Launch();
     Wait(2.f);
     ExpectMatchesGolden(Frame(), "merge-tutorial-board");
+}
+
+TEST_F(MergePhaseImages, BulletDraggedHalfwayToItsPair) {
+    if (!window_) return;
+    Launch();
+    Wait(2.f);
+    // The tutorial's two level-1 bullets rest in cells (0, 0) and (1, 0).
+    auto* grid = app_->runtime().FindObjectOfType<Tesslin::BulletsGrid>();
+    ASSERT_NE(grid, nullptr);
+    Tesslin::BulletsGridCell* cell = grid->gridCells(0, 0).Get();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->bullet.Get(), nullptr);
+    const Vector2 from = cell->GetComponent<RectTransform>()->ScreenCenter().value_or(Vector2{});
+    const Vector2 to = from + Vector2{60.f, 70.f};
+    app_->runtime().pointer.Press(from);
+    app_->Frame(kFrame);
+    for (int step = 1; step <= 6; ++step) {
+        app_->runtime().pointer.MoveTo(from + (to - from) * (static_cast<float>(step) / 6.f));
+        app_->Frame(kFrame);
+    }
+    Wait(0.25f);
+    ExpectMatchesGolden(Frame(), "merge-drag-in-progress");
 }
 
 TEST_F(MergePhaseImages, SettingsPanel) {

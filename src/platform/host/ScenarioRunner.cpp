@@ -172,9 +172,11 @@ void ScenarioRunner::Run(const Commands::Launch& c) {
     options.seed = options_.seed + static_cast<uint64_t>(launches_ - 1) * 0x9E3779B97F4A7C15ull;
     options.services = services_;
     options.onAssembled = [this](Runtime& runtime) { ApplyEditorOverrides(runtime); };
+    if (Display* display = options_.display) options.onRuntimeCreated = [display](Runtime& r) { display->Attach(r); };
     app_ = std::make_unique<HeadlessApp>(host_.scenes(), std::move(options));
     paused_ = false;
     AsGame([&] { app_->Launch(c.scene, frameTime_); });
+    if (options_.display) options_.display->Present();
     if (overrideError_) throw *overrideError_;
 }
 
@@ -206,6 +208,7 @@ void ScenarioRunner::EndApp(bool normally) {
 
 void ScenarioRunner::RunFrame() {
     AsGame([&] { app_->Frame(frameTime_); });
+    if (options_.display) options_.display->Present();
     if (overrideError_) throw *overrideError_;
     if (app_->runtime().quitRequested) EndApp(true);
 }
@@ -482,8 +485,13 @@ void ScenarioRunner::Run(const Commands::Steer& c) {
 }
 
 void ScenarioRunner::Run(const Commands::Screenshot& c) {
-    out_ << options_.file << ":" << current_->line << ": note: no picture of " << c.file
-         << " (this run draws nothing)\n";
+    if (!options_.display) {
+        out_ << options_.file << ":" << current_->line << ": note: no picture of " << c.file
+             << " (this run draws nothing)\n";
+        return;
+    }
+    std::string error;
+    if (!options_.display->Screenshot(c.file, error)) ScriptFault("screenshot: " + error);
 }
 
 // ---------------------------------------------------------------- checks

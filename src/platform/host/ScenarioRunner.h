@@ -12,6 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Services.h"
+#include "platform/host/Display.h"
 #include "platform/host/HeadlessApp.h"
 #include "platform/host/Registration.h"
 #include "platform/host/Scenario.h"
@@ -24,6 +25,7 @@ public:
     struct Options {
         std::string file;                              // as it is named in the FAIL lines
         std::optional<std::filesystem::path> dataDir;  // default: a fresh folder, removed afterwards
+        Display* display = nullptr;                    // draws the run (--window); none: headless
         uint64_t seed = 1;
     };
     enum ExitCode { kPassed = 0, kFailed = 1, kScriptError = 2 };

@@ -68,9 +68,10 @@ void Window::Present() {
     DrawableSize(w, h);
     renderer_->Present(w, h);
     SDL_GL_SwapWindow(window_);
+    SDL_PumpEvents();
 }
 
-bool Window::Screenshot(const std::filesystem::path& file, std::string& error) const {
+bool Window::Screenshot(const std::filesystem::path& file, std::string& error) {
     if (!renderer_->hasFrame()) {
         error = "nothing has been drawn yet";
         return false;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/Display.h"
 #include "platform/host/desktop/GlRenderer.h"
 
 struct SDL_Window;
@@ -15,11 +16,11 @@ namespace Engine::Desktop {
 // The font for texts: $TESSLIN_FONT, else DejaVu Sans Bold where Debian installs it.
 std::string FontPath();
 
-class Window {
+class Window : public Host::Display {
 public:
     // Throws std::runtime_error with SDL's reason when no window or context can be made.
     Window(int width, int height, const std::string& title);
-    ~Window();
+    ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
@@ -30,13 +31,13 @@ public:
 
     // Lets the runtime draw into this window: its screen takes the window's pixel size and the
     // renderer joins its frame.
-    void Attach(Runtime& runtime);
+    void Attach(Runtime& runtime) override;
     // Keeps the runtime's screen at the window's pixel size (after a resize).
     void SyncScreen(Runtime& runtime) const;
-    // Shows the last drawn frame.
-    void Present();
+    // Shows the last drawn frame (and keeps the window answering its system while a scenario plays).
+    void Present() override;
     // Writes the last drawn frame as a PNG of the window's size; false with `error` set otherwise.
-    bool Screenshot(const std::filesystem::path& file, std::string& error) const;
+    bool Screenshot(const std::filesystem::path& file, std::string& error) override;
 
     GlRenderer& renderer() { return *renderer_; }
 
