@@ -682,7 +682,9 @@ void GlRenderer::DrawQuad(const float corners[4][3], unsigned texture, const flo
     }
     glBindVertexArray(quad_.vao);
     glBindBuffer(GL_ARRAY_BUFFER, quad_.vbo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof vertices, vertices);
+    // A fresh store for every quad: the driver may still be drawing from the previous one
+    // (rewriting it in place showed as tiles drawn with another quad's corners under load).
+    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
     glUniformMatrix4fv(uMvp_, 1, GL_FALSE, matrix);
     glUniform4f(uColor_, colour[0], colour[1], colour[2], colour[3]);
     glUniform1i(uFillMode_, fillMode);
@@ -708,6 +710,9 @@ Picture GlRenderer::ReadBack() const {
     if (!target_.fbo || framesDrawn_ == 0) return {};
     Picture picture(target_.width, target_.height);
     std::vector<uint8_t> rows(picture.rgba.size());
+    // Every command drawn and shown before the pixels are taken: a read that overlapped the copy to
+    // the window gave tiles that were never drawn, under load, with Mesa's software driver.
+    glFinish();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, target_.width, target_.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
