@@ -2,7 +2,6 @@
 // A window drawn offscreen (SDL_VIDEODRIVER=offscreen: the same pixels without a display), and
 // comparisons of its read-back frames with the checked-in golden images.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,24 +17,9 @@ namespace DesktopTest {
 
 inline std::filesystem::path GoldenDir() { return std::filesystem::path(TESSLIN_SOURCE_DIR) / "tests" / "golden"; }
 
-// Mesa's driver keeps some memory to the end, and is unloaded before LeakSanitizer looks: its
-// leaks would show as "unknown module" and no suppression could name them. Loaded here for good
-// first, they keep the driver's name (tests/desktop/lsan.supp suppresses them by it).
-inline void KeepTheDriverLoaded() {
-    static const bool once = [] {
-        for (const char* library : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0"})
-            dlopen(library, RTLD_NOW | RTLD_NODELETE);
-        for (const char* folder : {"/usr/lib/x86_64-linux-gnu/dri", "/usr/lib/aarch64-linux-gnu/dri", "/usr/lib/dri"})
-            dlopen((std::string(folder) + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_NODELETE);
-        return true;
-    }();
-    (void)once;
-}
-
 // Opens an offscreen window, or fails the test with SDL's reason.
 inline std::unique_ptr<Engine::Desktop::Window> OpenOffscreen(int width, int height) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    KeepTheDriverLoaded();
     try {
         return std::make_unique<Engine::Desktop::Window>(width, height, "tesslin test");
     } catch (const std::exception& e) {

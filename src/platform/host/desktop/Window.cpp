@@ -1,6 +1,7 @@
 #include "platform/host/desktop/Window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -18,7 +19,28 @@ std::string FontPath() {
     throw std::runtime_error("DejaVu Sans Bold not found (install fonts-dejavu-core or set TESSLIN_FONT)");
 }
 
+namespace {
+
+// Mesa's driver keeps some memory to the end and is unloaded before LeakSanitizer looks, so that
+// its blocks show as an "unknown module" that no suppression can name. Loaded for good first, they
+// keep the driver's name (tests/desktop/lsan.supp). Only sanitizer builds need it.
+void KeepTheDriverLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool once = [] {
+        for (const char* library : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0"})
+            dlopen(library, RTLD_NOW | RTLD_NODELETE);
+        for (const char* folder : {"/usr/lib/x86_64-linux-gnu/dri", "/usr/lib/aarch64-linux-gnu/dri", "/usr/lib/dri"})
+            dlopen((std::string(folder) + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_NODELETE);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
+}  // namespace
+
 Window::Window(int width, int height, const std::string& title) {
+    KeepTheDriverLoaded();
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("no video: ") + SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
