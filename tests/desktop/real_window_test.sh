@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# real_window_test.sh TESSLIN — the game in a real X window (Xvfb), played with real mouse events
+# from xdotool: the tutorial's two bullets are dragged one onto the other, then the spawn button is
+# clicked; the game is ended as a desktop ends it (SIGTERM, which SDL turns into a quit), and the
+# saved values must show the merge, the bought bullet and the coins.
+set -euo pipefail
+game=$1
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+
+# Positions in the 540 x 960 window, as a tester reads them off the screen: the bottom row's first
+# two cells, and the spawn button.
+inner=$(cat <<'INNER'
+set -euo pipefail
+game=$1; data=$2
+SDL_AUDIODRIVER=dummy "$game" --data-dir "$data" --window 540x960 &
+pid=$!
+win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tesslin$' | head -n 1)
+sleep 2
+drag() {  # drag X0 Y0 X1 Y1 in steps
+  xdotool mousemove --window "$win" "$1" "$2" mousedown 1
+  sleep 0.2
+  for i in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove --window "$win" $(( $1 + ($3 - $1) * i / 8 )) $(( $2 + ($4 - $2) * i / 8 ))
+    sleep 0.05
+  done
+  sleep 0.2
+  xdotool mouseup 1
+}
+drag 103 719 186 719
+sleep 2.5
+xdotool mousemove --window "$win" 135 895 click 1
+sleep 1
+kill -TERM "$pid"
+wait "$pid"
+INNER
+)
+xvfb-run -a -s "-screen 0 800x1100x24" bash -c "$inner" inner "$game" "$data"
+
+value() { sqlite3 "$data/prefs.db" "SELECT value FROM prefs WHERE key = '$1'"; }
+status=0
+check() {  # check WHAT FOUND EXPECTED
+  if [ "$2" != "$3" ]; then echo "FAIL: $1: $2 (expected $3)"; status=1; else echo "ok: $1"; fi
+}
+check "the merged bullet is level 2" "$(value 'BulletGridCell :(1, 0)')" 2
+# The bought bullet goes to the first empty cell: the one the dragged bullet left.
+check "the bought level-1 bullet is in the emptied cell" "$(value 'BulletGridCell :(0, 0)')" 1
+check "one level-1 bullet on the board" \
+  "$(sqlite3 "$data/prefs.db" "SELECT count(*) FROM prefs WHERE key LIKE 'BulletGridCell :%' AND value = 1")" 1
+check "the coins: 200, the first mission's 140, less the bullet's 100" "$(value Gold)" 240
+exit $status
