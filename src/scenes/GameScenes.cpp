@@ -12,6 +12,7 @@
 #include "presentation/SoundManager.h"
 #include "scenes/GridTemplates.h"
 #include "scenes/Pictures.h"
+#include "scenes/Sounds.h"
 
 namespace Tesslin::Scenes {
 
@@ -65,6 +66,7 @@ void Register(SceneRegistry& scenes) {
     scenes.SetDirectLaunchPrelude(BuildLayerObjects);
     RegisterBulletTemplates();
     RegisterPictures();
+    RegisterSounds();
 
     static bool once = [] {
         StaticInspection::Register("GlobalValues", [](Inspector& in) { GlobalValues::Inspect(in); });

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "platform/engine/audio/AudioSystem.h"
+#include "platform/host/desktop/SdlAudio.h"
 #include "platform/host/desktop/Window.h"
 
 namespace Engine::Desktop {
@@ -91,10 +93,20 @@ int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::
         err << "tesslin: cannot open the game's window: " << e.what() << "\n";
         return 2;
     }
+    // Without a sound device the game goes on silently.
+    std::unique_ptr<SdlAudioDevice> sound;
+    try {
+        sound = std::make_unique<SdlAudioDevice>();
+    } catch (const std::exception& e) {
+        err << "tesslin: playing without sound (" << e.what() << ")\n";
+    }
     Host::HeadlessApp::Options launch;
     launch.data = options.data;
     launch.seed = options.seed;
-    launch.onRuntimeCreated = [&](Runtime& runtime) { window->Attach(runtime); };
+    launch.onRuntimeCreated = [&](Runtime& runtime) {
+        window->Attach(runtime);
+        if (sound) runtime.System<AudioSystem>().SetDevice(sound.get());
+    };
     Host::HeadlessApp app(scenes, launch);
     const float firstFrame = 1.f / 60.f;
     app.Launch(options.scene, firstFrame);
