@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "desktop/DesktopFixture.h"
 #include "grid/BulletsGrid.h"
@@ -101,6 +102,24 @@ TEST_F(MergePhaseImages, BulletDraggedHalfwayToItsPair) {
     }
     Wait(0.25f);
     ExpectMatchesGolden(Frame(), "merge-drag-in-progress");
+}
+
+TEST_F(MergePhaseImages, AHapticFlashLightsTheEdgesOnly) {
+    if (!window_) return;
+    Launch();
+    Wait(1.f);
+    const Picture calm = Frame();
+    window_->renderer().SetEdgeFlash(1.f);
+    window_->renderer().Draw(app_->runtime());
+    const Picture flashed = Frame();
+    auto brightness = [](const Picture& p, int x, int y) {
+        const uint8_t* px = p.At(x, y);
+        return px[0] + px[1] + px[2];
+    };
+    for (auto [x, y] : {std::pair{2, 480}, {537, 300}, {270, 2}, {100, 957}})
+        EXPECT_GT(brightness(flashed, x, y), brightness(calm, x, y) + 20) << x << "," << y;
+    for (auto [x, y] : {std::pair{270, 480}, {100, 300}, {400, 800}})
+        EXPECT_EQ(brightness(flashed, x, y), brightness(calm, x, y)) << x << "," << y;
 }
 
 TEST_F(MergePhaseImages, SettingsPanel) {

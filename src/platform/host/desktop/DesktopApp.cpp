@@ -120,6 +120,9 @@ int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::
     }
 
     Loop loop(*window, app);
+    constexpr float kFlashSeconds = 0.2f;
+    int hapticsSeen = app.haptics().pulses + app.haptics().vibrations;
+    float flash = 0.f;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
     while (loop.Poll()) {
@@ -138,6 +141,12 @@ int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::
         const float frameTime =
             static_cast<float>(std::min(elapsed, static_cast<double>(runtime.clock.maximumDeltaTime)));
         app.Frame(frameTime);
+        // Each haptic pulse of the frame glows at the screen's edges, fading over a short while.
+        const int felt = app.haptics().pulses + app.haptics().vibrations;
+        if (felt != hapticsSeen) flash = 1.f;
+        hapticsSeen = felt;
+        window->renderer().SetEdgeFlash(flash);
+        flash = std::max(0.f, flash - frameTime / kFlashSeconds);
         window->Present();
         if (runtime.quitRequested) break;
     }

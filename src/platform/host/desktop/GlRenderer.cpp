@@ -516,6 +516,16 @@ void GlRenderer::Draw(Runtime& runtime) {
         glm::ortho(0.f, static_cast<float>(width), 0.f, static_cast<float>(height), -100000.f, 100000.f);
     for (Canvas* canvas : overlays)
         DrawCanvasTree(runtime, *canvas->transform(), glm::value_ptr(screen), nullptr, 1.f);
+    if (edgeFlash_ > 0.f) {
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        const float band = std::max(6.f, 0.025f * std::min(w, h));
+        const float colour[4] = {1.f, 0.95f, 0.75f, 0.7f * std::min(edgeFlash_, 1.f)};
+        const float bands[4][4] = {{0, 0, w, band}, {0, h - band, w, h}, {0, 0, band, h}, {w - band, 0, w, h}};
+        for (const auto& b : bands) {
+            const float quad[4][3] = {{b[0], b[1], 0}, {b[0], b[3], 0}, {b[2], b[3], 0}, {b[2], b[1], 0}};
+            DrawQuad(quad, white_.id, colour, 0, 1.f, glm::value_ptr(screen));
+        }
+    }
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ++framesDrawn_;

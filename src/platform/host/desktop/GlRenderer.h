@@ -46,6 +46,9 @@ public:
     // The last drawn frame, rows from the top; empty before the first.
     Picture ReadBack() const;
     bool hasFrame() const { return framesDrawn_ > 0; }
+    // A haptic pulse felt as a phone would: the screen's edges glow for a moment, at this strength
+    // (0 … 1) in the frames drawn from now on; the host fades it.
+    void SetEdgeFlash(float strength) { edgeFlash_ = strength; }
     uint64_t framesDrawn() const { return framesDrawn_; }
 
 private:
@@ -82,6 +85,7 @@ private:
     std::unique_ptr<TextCache> texts_;
     std::vector<const Transform*> cameraRoots_;  // this frame's
     uint64_t framesDrawn_ = 0;
+    float edgeFlash_ = 0.f;
 };
 
 // The renderer's place in the engine's frame: after LateUpdate, before end-of-frame routines.
