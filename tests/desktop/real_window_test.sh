@@ -16,7 +16,7 @@ game=$1; data=$2
 SDL_AUDIODRIVER=dummy "$game" --data-dir "$data" --window 540x960 &
 pid=$!
 win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tesslin$' | head -n 1)
-sleep 2
+sleep 3
 drag() {  # drag X0 Y0 X1 Y1 in steps
   xdotool mousemove --window "$win" "$1" "$2" mousedown 1
   sleep 0.2
@@ -27,10 +27,18 @@ drag() {  # drag X0 Y0 X1 Y1 in steps
   sleep 0.2
   xdotool mouseup 1
 }
+# The game's own pace decides (a sanitizer build on a busy machine is slow): each step waits for the
+# saved value that shows it happened.
+value() { sqlite3 "$data/prefs.db" "SELECT value FROM prefs WHERE key = '$1'" 2>/dev/null || true; }
+await() {  # await KEY VALUE
+  for _ in $(seq 1 300); do [ "$(value "$1")" = "$2" ] && return 0; sleep 0.1; done
+  echo "gave up waiting for $1 = $2 (it is $(value "$1"))"
+}
 drag 103 719 186 719
-sleep 2.5
+await 'BulletGridCell :(1, 0)' 2
+await Gold 340
 xdotool mousemove --window "$win" 135 895 click 1
-sleep 1
+await Gold 240
 kill -TERM "$pid"
 wait "$pid"
 INNER

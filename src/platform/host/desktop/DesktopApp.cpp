@@ -34,9 +34,12 @@ public:
             releaseNextFrame_ = false;
         }
         SDL_Event e;
-        // A press and its release in one batch of events: the release waits for the next frame, so
-        // the game sees the finger down for at least one frame, as with a real tap.
-        while (!releaseNextFrame_ && SDL_PollEvent(&e)) {
+        // Events that arrive together (a slow frame, a scripted mouse) are spread over frames as a
+        // finger's would be: a press ends the frame's input, so the game sees where the finger went
+        // down; a release after a press or a move of the same frame waits for the next one, so the
+        // game sees the finger down where it was lifted.
+        bool moved = false, pressed = false;
+        while (!releaseNextFrame_ && !pressed && SDL_PollEvent(&e)) {
             switch (e.type) {
                 case SDL_QUIT:
                     return false;
@@ -46,20 +49,28 @@ public:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window_.SyncScreen(runtime);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.button == SDL_BUTTON_LEFT && !runtime.pointer.isDown)
+                    if (e.button.button == SDL_BUTTON_LEFT && !runtime.pointer.isDown) {
                         runtime.pointer.Press(Pointer(e.button.x, e.button.y));
+                        pressed = true;
+                    }
                     break;
                 case SDL_MOUSEMOTION:
-                    if (runtime.pointer.isDown) runtime.pointer.MoveTo(Pointer(e.motion.x, e.motion.y));
+                    if (runtime.pointer.isDown) {
+                        runtime.pointer.MoveTo(Pointer(e.motion.x, e.motion.y));
+                        moved = true;
+                    }
                     break;
-                case SDL_MOUSEBUTTONUP:
+                case SDL_MOUSEBUTTONUP: {
                     if (e.button.button != SDL_BUTTON_LEFT || !runtime.pointer.isDown) break;
-                    runtime.pointer.MoveTo(Pointer(e.button.x, e.button.y));
-                    if (runtime.pointer.pressedThisFrame)
+                    const Vector2 at = Pointer(e.button.x, e.button.y);
+                    moved = moved || at != runtime.pointer.position;
+                    runtime.pointer.MoveTo(at);
+                    if (runtime.pointer.pressedThisFrame || moved)
                         releaseNextFrame_ = true;
                     else
                         runtime.pointer.Release();
                     break;
+                }
                 default:
                     break;  // touches arrive as mouse events too: one finger, taken once
             }
