@@ -470,6 +470,18 @@ void RegisterPictures() {
     Add("hint_hand", HintHand);
     Add("needle", Needle);
     Add("panel_dim", Plain);
+    // A soft dot for the renderer's sparkles.
+    Add("particle", [] {
+        Painter painter(32, 32);
+        painter.Fill(
+            [](P p) {
+                return Circle(p, {16.f, 16.f}, 14.f);
+            },
+            [](P p) {
+                return Color{1.f, 1.f, 1.f, std::clamp(1.f - Length(p - P{16.f, 16.f}) / 15.f, 0.f, 1.f)};
+            });
+        return painter.Take();
+    });
     const Color on{0.22f, 0.74f, 0.40f, 1.f}, off{0.52f, 0.55f, 0.62f, 1.f}, closing{0.92f, 0.30f, 0.36f, 1.f};
     Add("sound_on", [on] {
         return Switch(on, [](P p) { return std::min(Speaker(p - P{8.f, 0.f}), Waves(p - P{8.f, 0.f})); });

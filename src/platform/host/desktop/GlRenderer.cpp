@@ -21,6 +21,7 @@
 #include "platform/engine/RenderSettings.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/particles/ParticleSystem.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Image.h"
@@ -608,6 +609,8 @@ void GlRenderer::DrawCanvasTree(Runtime& runtime, Transform& node, const float* 
     if (alpha <= 0.f) return;
     for (Graphic* graphic : object->GetComponents<Graphic>())
         if (graphic->isActiveAndEnabled()) DrawGraphic(*graphic, matrix, camera, alpha);
+    if (auto* particles = object->GetComponent<ParticleSystem>(); particles && particles->isActiveAndEnabled())
+        DrawParticles(*particles, matrix, alpha);
     for (Transform* child : node.children())
         if (child) DrawCanvasTree(runtime, *child, matrix, camera, alpha);
 }
@@ -673,6 +676,42 @@ void GlRenderer::DrawGraphic(Graphic& graphic, const float* matrix, const Camera
     if (depthTested) glDisable(GL_DEPTH_TEST);
     DrawQuad(quad, entry->texture, colour, 0, 1.f, matrix);
     if (depthTested) glEnable(GL_DEPTH_TEST);
+}
+
+// A burst in the plane of its interface: sparkles fly out from the object and fade, as far as the
+// size of the element it belongs to (a cell, the bin), drawn with the "particle" picture.
+void GlRenderer::DrawParticles(ParticleSystem& particles, const float* matrix, float alpha) {
+    if (!particles.isPlaying() || particles.duration <= 0.f) return;
+    float t = particles.time() / particles.duration;
+    if (particles.loop) t -= std::floor(t);
+    if (t < 0.f || t >= 1.f) return;
+    const Transform* t0 = particles.transform();
+    float reach = 1.f;
+    for (const Transform* up = t0->parent(); up; up = up->parent())
+        if (auto* rect = up->gameObject()->GetComponent<RectTransform>()) {
+            reach = rect->rect().height;
+            break;
+        }
+    const unsigned texture = SpriteTexture("particle").id;
+    constexpr int kSparkles = 14;
+    for (int i = 0; i < kSparkles; ++i) {
+        const float angle = 2.39996f * static_cast<float>(i);
+        const float speed = 0.45f + 0.55f * std::fmod(0.618034f * static_cast<float>(i + 1), 1.f);
+        const float eased = 1.f - (1.f - t) * (1.f - t);
+        const float r = reach * 0.8f * speed * eased, half = reach * 0.12f * (1.f - 0.5f * t);
+        const float cx = std::cos(angle) * r, cy = std::sin(angle) * r;
+        float quad[4][3];
+        const Vector3 corners[4] = {
+            t0->TransformPoint({cx - half, cy - half, 0.f}), t0->TransformPoint({cx - half, cy + half, 0.f}),
+            t0->TransformPoint({cx + half, cy + half, 0.f}), t0->TransformPoint({cx + half, cy - half, 0.f})};
+        for (int k = 0; k < 4; ++k) {
+            quad[k][0] = corners[k].x;
+            quad[k][1] = corners[k].y;
+            quad[k][2] = corners[k].z;
+        }
+        const float colour[4] = {1.f, i % 3 == 0 ? 0.95f : 0.82f, i % 2 == 0 ? 0.3f : 0.6f, alpha * (1.f - t * t)};
+        DrawQuad(quad, texture, colour, 0, 1.f, matrix);
+    }
 }
 
 void GlRenderer::DrawQuad(const float corners[4][3], unsigned texture, const float colour[4], int fillMode, float fill,

@@ -24,6 +24,7 @@ namespace Engine {
 class Camera;
 class Canvas;
 class Graphic;
+class ParticleSystem;
 class Transform;
 }  // namespace Engine
 
@@ -71,6 +72,7 @@ private:
     void DrawCamera(Runtime& runtime, Camera& camera, bool first);
     void DrawCanvasTree(Runtime& runtime, Transform& node, const float* matrix, const Camera* camera, float alpha);
     void DrawGraphic(Graphic& graphic, const float* matrix, const Camera* camera, float alpha);
+    void DrawParticles(ParticleSystem& particles, const float* matrix, float alpha);
     void DrawQuad(const float corners[4][3], unsigned texture, const float colour[4], int fillMode, float fill,
                   const float* matrix);
 
