@@ -84,8 +84,9 @@ PhysicsWorld::PhysicsWorld() {
     overlaps_.reserve(kLevel);
     previousOverlaps_.reserve(kLevel);
     newContacts_.reserve(256);
-    for (SeenTable& table : seen_)
-        table.slots.assign(kLevel, SeenPair{});
+    partners_.reserve(kLevel);
+    for (auto& list : overflow_)
+        list.reserve(256);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -109,6 +110,7 @@ void PhysicsWorld::Register(Collider* collider) {
         live_.resize(slot + 1, nullptr);
         shapes_.resize(slot + 1);
         serials_.resize(slot + 1, 0);
+        partners_.resize(slot + 1);
     }
     Proxy& p = proxies_[slot];
     p.collider = collider;
@@ -162,13 +164,13 @@ void PhysicsWorld::RemoveBody(Rigidbody* body, bool objectStays) {
 void PhysicsWorld::FixedStep() {
     ++step_;
     pairsExamined_ = 0;
-    SeenTable& current = seen_[step_ & 1];
-    current.step = step_;
-    current.count = 0;
+    overflow_[step_ & 1].clear();
     if (broadphase == Broadphase::SweepAndPrune)
         SweepStep();
     else
         AllPairsStep();
+    // Looked up by halving in the next step.
+    std::sort(overflow_[step_ & 1].begin(), overflow_[step_ & 1].end());
     std::swap(previousOverlaps_, overlaps_);
     overlaps_.clear();
     overlapsSorted_ = broadphase == Broadphase::AllPairs;
@@ -500,8 +502,7 @@ void PhysicsWorld::Touching(const Entry& x, const Entry& y) {
     if (!touch) return;
     const uint64_t a = x.serial, b = y.serial;
     const PairKey key = a < b ? PairKey{a, b, x.slot, y.slot} : PairKey{b, a, y.slot, x.slot};
-    RecordOverlap(key);
-    if (!SeenInPreviousStep(SlotKey(key))) NewContactFound(key);
+    if (!RecordOverlap(key)) NewContactFound(key);
 }
 
 // ---------------------------------------------------------------- the reference
@@ -595,50 +596,28 @@ void PhysicsWorld::DropUnregistered() {
     pendingFree_.clear();
 }
 
-std::size_t PhysicsWorld::Home(uint64_t key, std::size_t mask) {
-    key ^= key >> 31;
-    key *= 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(key >> 29) & mask;
-}
-
-void PhysicsWorld::RecordOverlap(const PairKey& key) {
+bool PhysicsWorld::RecordOverlap(const PairKey& key) {
     overlaps_.push_back(key);
-    SeenTable& table = seen_[step_ & 1];
-    if ((table.count + 1) * 2 > table.slots.size()) GrowTable(table);
-    const uint64_t k = SlotKey(key);
-    const std::size_t mask = table.slots.size() - 1;
-    for (std::size_t i = Home(k, mask);; i = (i + 1) & mask) {
-        SeenPair& s = table.slots[i];
-        if (s.step != table.step) {
-            s = SeenPair{k, table.step};
-            ++table.count;
-            return;
-        }
+    Partners& p = partners_[key.slotA];
+    PartnerGeneration& now = p.generation[step_ & 1];
+    const PartnerGeneration& before = p.generation[(step_ - 1) & 1];
+    if (now.step != step_) {
+        now.step = step_;
+        now.count = 0;
     }
-}
-
-bool PhysicsWorld::SeenInPreviousStep(uint64_t key) const {
-    const SeenTable& table = seen_[(step_ - 1) & 1];
-    if (table.step != step_ - 1) return false;
-    const std::size_t mask = table.slots.size() - 1;
-    for (std::size_t i = Home(key, mask);; i = (i + 1) & mask) {
-        const SeenPair& s = table.slots[i];
-        if (s.step != table.step) return false;
-        if (s.key == key) return true;
-    }
-}
-
-void PhysicsWorld::GrowTable(SeenTable& table) {
-    std::vector<SeenPair> old = std::move(table.slots);
-    table.slots.assign(old.size() * 2, SeenPair{});
-    const std::size_t mask = table.slots.size() - 1;
-    for (const SeenPair& s : old) {
-        if (s.step != table.step) continue;
-        std::size_t i = Home(s.key, mask);
-        while (table.slots[i].step == table.step)
-            i = (i + 1) & mask;
-        table.slots[i] = s;
-    }
+    if (now.count < kInlinePartners)
+        now.slots[now.count] = key.slotB;
+    else
+        overflow_[step_ & 1].push_back(SlotKey(key));
+    ++now.count;
+    if (before.step != step_ - 1) return false;
+    const uint32_t inlined = before.count < kInlinePartners ? before.count : uint32_t{kInlinePartners};
+    bool seen = false;
+    for (uint32_t i = 0; i < inlined; ++i)
+        seen |= before.slots[i] == key.slotB;
+    if (seen || before.count <= kInlinePartners) return seen;
+    const std::vector<uint64_t>& spill = overflow_[(step_ - 1) & 1];
+    return std::binary_search(spill.begin(), spill.end(), SlotKey(key));
 }
 
 void PhysicsWorld::NewContactFound(const PairKey& key) {

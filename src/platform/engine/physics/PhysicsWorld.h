@@ -12,9 +12,9 @@
 // every collider added since the last step, is sorted on its own and merged in, so that a big batch
 // of new colliders costs a sort, not a shift per collider.
 //
-// The overlaps of two consecutive steps are two generations of a table of pair keys; a pair not
-// found in the previous generation is new, and only the new pairs are sorted (by the registration
-// order of both sides) to give the callbacks a fixed order. Once the set of colliders is steady a
+// The overlaps of two consecutive steps are two generations of a short list of partners beside each
+// collider; a pair not found in the previous generation is new, and only the new pairs are sorted
+// (by the registration order of both sides) to give the callbacks a fixed order. Once the set of colliders is steady a
 // step allocates nothing.
 
 #include <cstddef>
@@ -134,17 +134,20 @@ private:
         Ref<Collider> a, b;
         uint64_t serialA, serialB;
     };
-    // A pair of slots seen in step `step`. A slot is given to a new collider only after a step in
-    // which it had no pairs, so two consecutive steps never mean two different pairs by one key.
-    // The table of one generation treats entries of any other step as free and never needs clearing.
-    struct SeenPair {
-        uint64_t key = 0;
+    // The partners a collider overlapped in one step, kept by the slot of side A: the few a collider
+    // has at a time sit inline, the rest go to that step's overflow list. A slot is given to a new
+    // collider only after a step in which it had no pairs, so two consecutive steps never mean two
+    // different pairs by one pair of slots. A generation stamped with another step counts as empty
+    // and never needs clearing. Both generations share a cache line, as a pair reads one and writes
+    // the other.
+    static constexpr std::size_t kInlinePartners = 5;
+    struct PartnerGeneration {
         uint64_t step = ~0ull;
+        uint32_t count = 0;  // all partners, the overflowing ones included
+        uint32_t slots[kInlinePartners];
     };
-    struct SeenTable {
-        std::vector<SeenPair> slots;
-        std::size_t count = 0;  // entries of the current generation
-        uint64_t step = ~0ull;  // the generation it holds
+    struct alignas(64) Partners {
+        PartnerGeneration generation[2];
     };
 
     void Register(Collider* collider);
@@ -171,14 +174,12 @@ private:
 
     // ---- both
     void DropUnregistered();
-    void RecordOverlap(const PairKey& key);
-    bool SeenInPreviousStep(uint64_t key) const;
+    // Records the pair for this step and says whether it overlapped in the previous one.
+    bool RecordOverlap(const PairKey& key);
     void NewContactFound(const PairKey& key);
     void Deliver(const NewContact& contact);
     static bool StillTouching(const NewContact& contact);
     static uint64_t SlotKey(const PairKey& key) { return uint64_t{key.slotA} << 32 | key.slotB; }
-    static std::size_t Home(uint64_t key, std::size_t mask);
-    static void GrowTable(SeenTable& table);
 
     // By slot:
     SlotPool<Proxy> proxies_;
@@ -193,7 +194,8 @@ private:
     std::vector<Measured> everything_;                  // the reference's list
     std::vector<PairKey> overlaps_, previousOverlaps_;  // this step's and the last step's
     bool overlapsSorted_ = true;                        // previousOverlaps_ sorted by key
-    SeenTable seen_[2];
+    std::vector<Partners> partners_;                    // by slot of side A
+    std::vector<uint64_t> overflow_[2];                 // slot keys past the inline ones, by step parity
     std::vector<NewContact> newContacts_;
     BodyIndex bodies_;
     uint64_t bodiesVersion_ = 0, bodiesMeasured_ = 0;
