@@ -16,6 +16,10 @@ public:
     Quaternion localRotation;
     Vector3 localScale = Vector3::One();
 
+private:
+    int32_t siblingSlot_ = -1;  // the place in the parent's list (here, it fills the padding)
+
+public:
     Vector3 position() const;
     void SetPosition(Vector3 world);
     Quaternion rotation() const;
@@ -63,7 +67,6 @@ private:
     // In sibling order. A child that leaves only nulls its entry (destroying siblings one by one
     // must not search and shift the list each time); readers see the list compacted.
     mutable CompactingRegistry<Transform, &Transform::SiblingSlot> children_;
-    int32_t siblingSlot_ = -1;  // the place in the parent's list
 };
 
 }  // namespace Engine
