@@ -20,7 +20,8 @@ namespace Engine::Host {
 
 namespace {
 
-// The end of a script that cannot go on: a wait-until that timed out.
+// The end of a script that cannot go on: a wait-until that timed out, an action a finger could not
+// carry out, a set or call that did not reach its target.
 struct EndOfScript {};
 
 // The game threw out of a frame, a notice or an operation the script called.

@@ -71,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"press-cell 1", 1, "press-cell: missing row"},
         BadLine{"move-to-cell 1 x", 1, "move-to-cell: row must be a decimal number, found x"},
         BadLine{"move-to-bin now", 1, "move-to-bin: unexpected now"},
-        BadLine{"\"launch\"", 1, "a command cannot be quoted"},
-        BadLine{"screenshot", 1, "screenshot: missing file"},
+        BadLine{"\"launch\"", 1, "a command cannot be quoted"}, BadLine{"screenshot", 1, "screenshot: missing file"},
         BadLine{"sim network off", 1, "sim: not supported yet (the simulators come with the layer)"}));
 
 template <typename T>
