@@ -355,9 +355,40 @@ uint32_t PhysicsWorld::FindBody(const Transform* t) const {
     return 0;
 }
 
+// A sphere on an object without a parent is placed where its local values say, exactly as the
+// transform's own world queries (and WorldShape::Sphere) would place it.
+inline void PhysicsWorld::PlaceSphere(Entry& e, Watch& w, const SphereCollider& sphere) {
+    w.center = sphere.center;
+    w.size = {sphere.radius, 0.f, 0.f};
+    Vector3 center;
+    float radius;
+    sphere.PlaceAt(w.local.position, w.local.rotation, w.local.scale, center, radius);
+    radius = std::fabs(radius);
+    const Vector3 reach{radius, radius, radius};
+    const Vector3 lo = center - reach, hi = center + reach;
+    e = Entry{lo.z, hi.z, lo.x, hi.x, lo.y, hi.y, e.slot, e.body, center, radius, e.serial};
+    w.measured = true;
+    if (!(e.minZ <= e.maxZ) || !(e.minX <= e.maxX) || !(e.minY <= e.maxY)) Park(e);
+}
+
 // Brings the entry and its watch up to date and says whether the collider is a trigger.
 inline bool PhysicsWorld::Measure(Entry& e, Watch& w) {
     const Collider* c = w.collider;
+    if (w.kind == Kind::Sphere && w.levels == 1 && w.measured && !w.transform->parent()) {
+        // The bullets, every step: a sphere on an object without a parent is compared and placed
+        // from one read of its transform.
+        const Transform& t = *w.transform;
+        const auto* sphere = static_cast<const SphereCollider*>(c);
+        const Placement now{t.localPosition, t.localRotation, t.localScale};
+        if (bodiesChanged_) e.body = FindBody(&t);
+        if (SameBits(sphere->center, w.center) & SameBits(sphere->radius, w.size.x) &
+            SameBits(now.position, w.local.position) & SameBits(now.rotation, w.local.rotation) &
+            SameBits(now.scale, w.local.scale))
+            return c->isTrigger;
+        w.local = now;
+        PlaceSphere(e, w, *sphere);
+        return c->isTrigger;
+    }
     const int change = Compare(e, w);
     if (change == 0) {
         if (bodiesChanged_) e.body = FindBody(w.transform);
@@ -368,20 +399,8 @@ inline bool PhysicsWorld::Measure(Entry& e, Watch& w) {
     const uint32_t body = change == 2 || bodiesChanged_ ? FindBody(w.transform) : e.body;
     const Placement& local = w.local;
     if (w.kind == Kind::Sphere && w.levels == 1) {
-        // The bullets: an object without a parent is placed where its local values say, exactly as
-        // the transform's own world queries (and WorldShape::Sphere) would place it.
-        const auto* sphere = static_cast<const SphereCollider*>(c);
-        w.center = sphere->center;
-        w.size = {sphere->radius, 0.f, 0.f};
-        Vector3 center;
-        float radius;
-        sphere->PlaceAt(local.position, local.rotation, local.scale, center, radius);
-        radius = std::fabs(radius);
-        const Vector3 reach{radius, radius, radius};
-        const Vector3 lo = center - reach, hi = center + reach;
-        e = Entry{lo.z, hi.z, lo.x, hi.x, lo.y, hi.y, slot, body, center, radius, e.serial};
-        w.measured = true;
-        if (!(e.minZ <= e.maxZ) || !(e.minX <= e.maxX) || !(e.minY <= e.maxY)) Park(e);
+        e.body = body;
+        PlaceSphere(e, w, *static_cast<const SphereCollider*>(c));
         return c->isTrigger;
     }
     WorldShape shape;

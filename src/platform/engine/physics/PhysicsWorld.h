@@ -34,6 +34,7 @@ namespace Engine {
 class Collider;
 class GameObject;
 class Rigidbody;
+class SphereCollider;
 class Transform;
 
 class PhysicsWorld : public FrameSystem {
@@ -159,6 +160,7 @@ private:
     void SweepStep();
     void RefreshList(List& list, bool triggers);
     bool Measure(Entry& entry, Watch& watch);
+    void PlaceSphere(Entry& entry, Watch& watch, const SphereCollider& sphere);
     int Compare(const Entry& entry, const Watch& watch) const;
     void WatchChain(uint32_t slot, Watch& watch);
     uint32_t FindBody(const Transform* transform) const;
