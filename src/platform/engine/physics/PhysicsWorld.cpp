@@ -640,14 +640,13 @@ bool PhysicsWorld::RecordOverlap(const PairKey& key) {
 }
 
 void PhysicsWorld::NewContactFound(const PairKey& key) {
-    newContacts_.push_back(NewContact{Ref<Collider>(proxies_[key.slotA].collider),
-                                      Ref<Collider>(proxies_[key.slotB].collider), key.a, key.b});
+    newContacts_.push_back(NewContact{key.a, key.b, key.slotA, key.slotB});
 }
 
-bool PhysicsWorld::StillTouching(const NewContact& contact) {
-    const Collider* a = contact.a.Get();
-    const Collider* b = contact.b.Get();
-    return a && b && a->slot_ >= 0 && b->slot_ >= 0 && a->serial_ == contact.serialA && b->serial_ == contact.serialB;
+bool PhysicsWorld::StillTouching(const NewContact& contact) const {
+    const Proxy& a = proxies_[contact.slotA];
+    const Proxy& b = proxies_[contact.slotB];
+    return a.collider && b.collider && a.serial == contact.serialA && b.serial == contact.serialB;
 }
 
 void PhysicsWorld::Deliver(const NewContact& contact) {
@@ -655,8 +654,8 @@ void PhysicsWorld::Deliver(const NewContact& contact) {
     // which ends the contact there and then: liveness is checked before every single call.
     for (int side = 0; side < 2; ++side) {
         if (!StillTouching(contact)) return;
-        Collider* self = side == 0 ? contact.a.Get() : contact.b.Get();
-        Collider* other = side == 0 ? contact.b.Get() : contact.a.Get();
+        Collider* self = proxies_[side == 0 ? contact.slotA : contact.slotB].collider;
+        Collider* other = proxies_[side == 0 ? contact.slotB : contact.slotA].collider;
         GameObject* object = self->gameObject();
         // By index: a callback may add components to its own object.
         for (std::size_t k = 0;; ++k) {

@@ -131,9 +131,12 @@ private:
         const GameObject* object;
         const Rigidbody* body;
     };
+    // Both sides by slot: a collider leaves its slot (and nulls it) before it is destroyed, and the
+    // slot is not given out again before the next step, so the slot and the serial tell whether a
+    // side is still there while the callbacks run.
     struct NewContact {
-        Ref<Collider> a, b;
         uint64_t serialA, serialB;
+        uint32_t slotA, slotB;
     };
     // The partners a collider overlapped in one step, kept by the slot of side A: the few a collider
     // has at a time sit inline, the rest go to that step's overflow list. A slot is given to a new
@@ -180,7 +183,7 @@ private:
     bool RecordOverlap(const PairKey& key);
     void NewContactFound(const PairKey& key);
     void Deliver(const NewContact& contact);
-    static bool StillTouching(const NewContact& contact);
+    bool StillTouching(const NewContact& contact) const;
     static uint64_t SlotKey(const PairKey& key) { return uint64_t{key.slotA} << 32 | key.slotB; }
 
     // By slot:
