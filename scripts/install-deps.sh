@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev sqlite3 nlohmann-json3-dev libfmt-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev libcli11-dev)
 # The desktop host: the window, OpenGL through libepoxy (Mesa's software driver where there is no
 # GPU), texts, PNG screenshots and golden images, and the offscreen and X-less test runs.
 desktop_packages=(libsdl2-dev libsdl2-ttf-dev libepoxy-dev libglm-dev libpng-dev fonts-dejavu-core

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +73,54 @@ void Describe(const Engine::SceneRegistry& scenes) {
     std::cout << "The start-up scene (0) is not part of this build yet: the game starts at the gameplay scene.\n";
 }
 
+// Reads the command line into the options; an exit status when the program ends here (the help
+// text, or a wrong argument: status 2, as for a wrong scenario line).
+std::optional<int> ParseArguments(int argc, char** argv, const Engine::SceneRegistry& scenes,
+                                  std::optional<std::string>& scenario, Engine::Host::ScenarioRunner::Options& options,
+                                  std::optional<std::pair<int, int>>& window, std::optional<std::string>& screenshot) {
+    CLI::App app{"tesslin: the game, its headless scenario driver and its desktop window", "tesslin"};
+    app.set_help_flag();  // the help text lists the build's scenes, so it is ours
+    bool help = false;
+    std::string seed, windowText;
+    app.add_flag("-h,--help", help, "tells what this build can do");
+    app.add_option("--scenario", scenario, "plays the scenario FILE");
+    auto* dataDir = app.add_option("--data-dir", "where the saved values, outboxes and log live");
+    auto* seedGiven = app.add_option("--seed", seed, "fixes every random draw (default 1)");
+    app.add_option("--window", windowText, "the window's size, WIDTHxHEIGHT in pixels");
+    app.add_option("--screenshot", screenshot, "writes the first frame after start-up to FILE and quits");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "tesslin: " << e.what() << "\n";
+        Usage(std::cerr);
+        return 2;
+    }
+    if (help) {
+        Describe(scenes);
+        return 0;
+    }
+    if (*dataDir) options.dataDir = dataDir->as<std::string>();
+    if (*seedGiven) {
+        // Digits only: strtoull alone would take "-1" as the largest seed and "12abc" as 12.
+        char* end = nullptr;
+        unsigned long long value = std::strtoull(seed.c_str(), &end, 10);
+        if (seed.empty() || *end != '\0' || seed[0] == '-' || seed[0] == '+') {
+            std::cerr << "tesslin: --seed takes a whole number, not " << seed << "\n";
+            return 2;
+        }
+        options.seed = value;
+    }
+    if (!windowText.empty()) {
+        int w = 0, h = 0;
+        if (!ParseWindow(windowText, w, h)) {
+            std::cerr << "tesslin: --window takes WIDTHxHEIGHT in pixels (540x960), not " << windowText << "\n";
+            return 2;
+        }
+        window = std::make_pair(w, h);
+    }
+    return std::nullopt;
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 // A crash of the game is the driver's exit status 2, not a signal death the caller must decode.
 extern "C" void OnFatalSignal(int sig) {
@@ -95,48 +144,7 @@ int main(int argc, char** argv) {
     std::optional<std::string> scenario, screenshot;
     std::optional<std::pair<int, int>> window;
     Engine::Host::ScenarioRunner::Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::cerr << "tesslin: " << arg << " needs a value\n";
-                Usage(std::cerr);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (arg == "--scenario") {
-            scenario = value();
-        } else if (arg == "--data-dir") {
-            options.dataDir = value();
-        } else if (arg == "--seed") {
-            std::string text = value();
-            char* end = nullptr;
-            unsigned long long seed = std::strtoull(text.c_str(), &end, 10);
-            if (text.empty() || *end != '\0' || text[0] == '-') {
-                std::cerr << "tesslin: --seed takes a whole number, not " << text << "\n";
-                return 2;
-            }
-            options.seed = seed;
-        } else if (arg == "--window") {
-            std::string text = value();
-            int w = 0, h = 0;
-            if (!ParseWindow(text, w, h)) {
-                std::cerr << "tesslin: --window takes WIDTHxHEIGHT in pixels (540x960), not " << text << "\n";
-                return 2;
-            }
-            window = std::make_pair(w, h);
-        } else if (arg == "--screenshot") {
-            screenshot = value();
-        } else if (arg == "--help" || arg == "-h") {
-            Describe(scenes);
-            return 0;
-        } else {
-            std::cerr << "tesslin: unknown argument " << arg << "\n";
-            Usage(std::cerr);
-            return 2;
-        }
-    }
+    if (auto early = ParseArguments(argc, argv, scenes, scenario, options, window, screenshot)) return *early;
     if (!scenario) {
 #if TESSLIN_DESKTOP
         Engine::Desktop::DesktopOptions desktop;
