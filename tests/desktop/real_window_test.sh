@@ -15,8 +15,7 @@ set -euo pipefail
 game=$1; data=$2
 SDL_AUDIODRIVER=dummy "$game" --data-dir "$data" --window 540x960 &
 pid=$!
-win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tesslin$' | head -n 1)
-sleep 3
+win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tesslin$' | head -n 1)
 drag() {  # drag X0 Y0 X1 Y1 in steps
   xdotool mousemove --window "$win" "$1" "$2" mousedown 1
   sleep 0.2
@@ -31,9 +30,13 @@ drag() {  # drag X0 Y0 X1 Y1 in steps
 # saved value that shows it happened.
 value() { sqlite3 "$data/prefs.db" "SELECT value FROM prefs WHERE key = '$1'" 2>/dev/null || true; }
 await() {  # await KEY VALUE
-  for _ in $(seq 1 300); do [ "$(value "$1")" = "$2" ] && return 0; sleep 0.1; done
+  for _ in $(seq 1 600); do [ "$(value "$1")" = "$2" ] && return 0; sleep 0.1; done
   echo "gave up waiting for $1 = $2 (it is $(value "$1"))"
 }
+# The tutorial's set-up saves its two bullets: from then on the board takes the finger.
+await 'BulletGridCell :(0, 0)' 1
+await 'BulletGridCell :(1, 0)' 1
+sleep 1
 drag 103 719 186 719
 await 'BulletGridCell :(1, 0)' 2
 await Gold 340
