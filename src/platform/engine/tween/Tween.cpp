@@ -36,12 +36,18 @@ Tween& Tween::SetTarget(GameObject* target) {
 }
 
 Tween& Tween::OnUpdate(std::function<void()> callback) {
-    if (auto* s = system_ ? system_->Find(slot_, generation_) : nullptr) s->onUpdate = std::move(callback);
+    if (auto* s = system_ ? system_->Find(slot_, generation_) : nullptr) {
+        s->hasUpdate = static_cast<bool>(callback);
+        system_->callbacks_[slot_].onUpdate = std::move(callback);
+    }
     return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> callback) {
-    if (auto* s = system_ ? system_->Find(slot_, generation_) : nullptr) s->onComplete = std::move(callback);
+    if (auto* s = system_ ? system_->Find(slot_, generation_) : nullptr) {
+        s->hasComplete = static_cast<bool>(callback);
+        system_->callbacks_[slot_].onComplete = std::move(callback);
+    }
     return *this;
 }
 

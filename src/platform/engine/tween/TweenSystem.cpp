@@ -1,6 +1,7 @@
 #include "platform/engine/tween/TweenSystem.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
@@ -21,6 +22,7 @@ TweenSystem::TweenSystem() : TweenSystem(Runtime::Current()) {}
 
 TweenSystem::TweenSystem(Runtime& runtime) : runtime_(runtime) {
     slots_.ReserveFree(256);
+    callbacks_.ReserveFree(256);
     active_.reserve(256);
 }
 
@@ -30,6 +32,8 @@ TweenSystem::~TweenSystem() = default;
 
 std::pair<TweenSystem::Slot*, Tween> TweenSystem::Allocate(Kind kind, float duration) {
     const SlotHandle handle = slots_.Acquire();
+    [[maybe_unused]] const SlotHandle paired = callbacks_.Acquire();
+    assert(paired.slot == handle.slot);
     Slot& s = slots_[handle.slot];
     s.state = State::Waiting;
     s.kind = kind;
@@ -57,15 +61,16 @@ Tween TweenSystem::Float(float from, float to, float duration, std::function<voi
     auto [s, handle] = Allocate(Kind::Float, duration);
     s->from.x = from;
     s->to.x = to;
-    s->onValue = std::move(onValue);
+    callbacks_[handle.slot_].onValue = std::move(onValue);
     return handle;
 }
 
 Tween TweenSystem::To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration) {
     auto [s, handle] = Allocate(Kind::Float, duration);
-    s->getter = std::move(getter);
+    Callbacks& c = callbacks_[handle.slot_];
+    c.getter = std::move(getter);
     s->to.x = to;
-    s->onValue = std::move(setter);
+    c.onValue = std::move(setter);
     return handle;
 }
 
@@ -88,13 +93,16 @@ Tween TweenSystem::ShakeRotation(Transform* target, float duration, Vector3 stre
 
 // ---------------------------------------------------------------- the step
 
-void TweenSystem::Begin(Slot& s) {
+void TweenSystem::Begin(uint32_t index, Slot& s) {
     switch (s.kind) {
         case Kind::Move:
             s.from = s.space == Space::World ? s.transform->position() : s.transform->localPosition;
             break;
         case Kind::Float:
-            if (s.getter) s.from.x = s.getter();
+            if (auto& getter = callbacks_[index].getter) {
+                const float from = getter();
+                slots_[index].from.x = from;  // the getter may have started tweens and moved the slots
+            }
             break;
         case Kind::Shake:
             s.startRotation = s.transform->localRotation;
@@ -127,7 +135,7 @@ Vector3 TweenSystem::SwingOffset(const Slot& s, int segment) {
     return offset;
 }
 
-void TweenSystem::Apply(Slot& s, float t) {
+void TweenSystem::Apply(uint32_t index, Slot& s, float t) {
     const bool end = t >= s.duration;
     const float e = Easing::Evaluate(s.ease, t, s.duration);
     switch (s.kind) {
@@ -146,7 +154,7 @@ void TweenSystem::Apply(Slot& s, float t) {
             break;
         }
         case Kind::Float:
-            if (s.onValue) s.onValue(end ? s.to.x : s.from.x + (s.to.x - s.from.x) * e);
+            if (auto& onValue = callbacks_[index].onValue) onValue(end ? s.to.x : s.from.x + (s.to.x - s.from.x) * e);
             break;
         case Kind::Shake: {
             if (end) {
@@ -172,7 +180,10 @@ void TweenSystem::Animate() {
     // Tweens started by the callbacks below take their first step in the next frame.
     const std::size_t count = active_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Slot& s = slots_[active_[i]];  // a reference stays valid: the pool never moves its slots
+        const uint32_t index = active_[i];
+        // Hot slots are flat and move when a callback starts a tween: `s` is fetched again after each.
+        Slot* p = &slots_[index];
+        Slot& s = *p;
         if (s.state != State::Waiting && s.state != State::Running) continue;
         if (s.tied && !s.target) {
             s.state = State::Ended;  // the target is gone: killed, no completion
@@ -183,16 +194,21 @@ void TweenSystem::Animate() {
             if (s.elapsed + kSlack < s.delay) continue;
             s.elapsed = std::max(0.0, s.elapsed - std::max(0.f, s.delay));
             s.state = State::Running;
-            Begin(s);
-            if (s.state != State::Running) continue;  // a getter killed it
+            Begin(index, s);
+            p = &slots_[index];
+            if (p->state != State::Running) continue;  // a getter killed it
         }
-        const bool last = s.elapsed + kSlack >= s.duration;
-        Apply(s, last ? s.duration : static_cast<float>(s.elapsed));
-        if (s.state != State::Running) continue;
-        if (s.onUpdate) s.onUpdate();
-        if (s.state != State::Running || !last) continue;
-        s.state = State::Ended;
-        if (s.onComplete) s.onComplete();
+        const bool last = p->elapsed + kSlack >= p->duration;
+        Apply(index, *p, last ? p->duration : static_cast<float>(p->elapsed));
+        p = &slots_[index];
+        if (p->state != State::Running) continue;
+        if (p->hasUpdate) {
+            callbacks_[index].onUpdate();
+            p = &slots_[index];
+        }
+        if (p->state != State::Running || !last) continue;
+        p->state = State::Ended;
+        if (p->hasComplete) callbacks_[index].onComplete();
     }
 
     std::size_t out = 0;
@@ -215,14 +231,18 @@ void TweenSystem::Finish(uint32_t index, bool complete) {
     // Ended first: a callback that kills the same tween again finds nothing to do.
     s.state = State::Ended;
     if (!complete || (s.tied && !s.target)) return;
-    if (wasWaiting) Begin(s);
-    Apply(s, s.duration);
-    if (s.onUpdate) s.onUpdate();
-    if (s.onComplete) s.onComplete();
+    if (wasWaiting) Begin(index, s);
+    Apply(index, slots_[index], slots_[index].duration);  // fetched again: callbacks may move the slots
+    if (slots_[index].hasUpdate) callbacks_[index].onUpdate();
+    if (slots_[index].hasComplete) callbacks_[index].onComplete();
 }
 
 void TweenSystem::Release(uint32_t index) {
-    slots_.Release(index);  // lets go of the callbacks' captures now rather than when the slot is reused
+    // The callbacks go first, letting go of their captures now rather than when the slot is reused: a
+    // capture's destructor that looks the tween up still finds it ended, and one that starts a tween
+    // gets the same fresh slot from both pools, neither of which has this slot free yet.
+    callbacks_.Release(index);
+    slots_.Release(index);
 }
 
 int TweenSystem::Kill(const GameObject* target, bool complete) {

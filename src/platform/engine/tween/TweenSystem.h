@@ -49,6 +49,8 @@ private:
     enum class Kind : uint8_t { Move, Float, Shake };
     enum class State : uint8_t { Free, Waiting, Running, Ended };
 
+    // What the per-frame walk reads, kept apart from the callbacks: with them a slot spans four cache
+    // lines of which a move touches one or two, and the walk measurably pays for the rest.
     struct Slot {
         State state = State::Free;
         Kind kind = Kind::Move;
@@ -64,9 +66,12 @@ private:
         Ref<GameObject> target;
         Transform* transform = nullptr;
         Vector3 from, to;  // moves; floats use x; shakes keep the start angles in `from`, the strength in `to`
-        Quaternion startRotation;
+        bool hasUpdate = false, hasComplete = false;  // so the walk looks at the callbacks only when set
         int segments = 0, segment = -1;
+        Quaternion startRotation;
         Vector3 swingFrom, swingTo;  // the current shake segment's offsets
+    };
+    struct Callbacks {
         std::function<float()> getter;
         std::function<void(float)> onValue;
         std::function<void()> onUpdate, onComplete;
@@ -74,15 +79,20 @@ private:
 
     Slot* Find(uint32_t slot, uint32_t generation);
     std::pair<Slot*, Tween> Allocate(Kind kind, float duration);
-    void Begin(Slot& s);
-    void Apply(Slot& s, float t);
+    void Begin(uint32_t index, Slot& s);
+    void Apply(uint32_t index, Slot& s, float t);
     void Finish(uint32_t index, bool complete);
     void Release(uint32_t index);
     float SegmentEnd(const Slot& s, int segment) const;
     Vector3 SwingOffset(const Slot& s, int segment);
 
     Runtime& runtime_;
-    SlotPool<Slot> slots_;  // slots stay in place while callbacks start new tweens
+    // A tween has the same slot number in both pools: they are only ever acquired and released
+    // together, so their free lists match. The hot slots are flat (the walk indexes them plainly) and
+    // move when a callback starts a tween, so no reference to one is held across a callback; the
+    // callbacks stay in place, as one may be running while it starts another tween.
+    SlotPool<Slot, SlotStorage::Flat> slots_;
+    SlotPool<Callbacks> callbacks_;
     std::vector<uint32_t> active_;
 };
 
