@@ -20,6 +20,7 @@
 #include "platform/engine/SceneManager.h"
 #include "scenes/GameScenes.h"
 #include "scenes/GridTemplates.h"
+#include "support/GameplaySceneFixture.h"
 #include "support/MergePhaseFixture.h"
 
 namespace GameTest {
@@ -110,40 +111,14 @@ INSTANTIATE_TEST_SUITE_P(Targets, DamagedTargetTest,
 
 // ---------------------------------------------------------------- the spawn button
 
-class SpawnButtonTest : public ::testing::Test {
+class SpawnButtonTest : public GameplaySceneFixture {
 protected:
-    void SetUp() override {
-        Tesslin::Scenes::Register(scenes);
-        AppStatics::ResetAll();
-        PlayerPrefs::SetStore(&prefs);
-        prefs.SetInt("TutorialDone", 1);
-    }
-    void TearDown() override {
-        runtime.reset();
-        PlayerPrefs::SetStore(nullptr);
-        AppStatics::ResetAll();
-        Tesslin::Scenes::RegisterBulletTemplates();  // undoes a test's replaced template
-    }
-    void Launch() {
-        runtime = std::make_unique<Runtime>(scenes);
-        runtime->BuildDirectLaunchPrelude();
-        runtime->LoadScene(1);
-        runtime->Frame(1.f / 60.f);
-        game = Tesslin::GameManager::instance.Get();
-        ASSERT_NE(game, nullptr);
-    }
     int Bullets() const {
         int n = 0;
         for (const auto& cell : game->bulletsGrid->gridCells)
             if (cell && cell->ContainsBullet()) ++n;
         return n;
     }
-    MemoryLogSink log;
-    ScopedLogSink logScope{log};
-    SceneRegistry scenes;
-    MemoryPrefsStore prefs;
-    std::unique_ptr<Runtime> runtime;
-    Tesslin::GameManager* game = nullptr;
 };
 
 struct SpawnCase {

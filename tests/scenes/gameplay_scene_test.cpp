@@ -14,33 +14,18 @@
 #include "presentation/RewardMultiplier.h"
 #include "presentation/SoundManager.h"
 #include "scenes/GameScenes.h"
+#include "support/GameplaySceneFixture.h"
 
 namespace {
 
 using namespace Engine;
 
-class GameplaySceneTest : public ::testing::Test {
+class GameplaySceneTest : public GameTest::GameplaySceneFixture {
 protected:
     void SetUp() override {
-        Tesslin::Scenes::Register(scenes);
-        AppStatics::ResetAll();
-        PlayerPrefs::SetStore(&prefs);
-        prefs.SetInt("TutorialDone", 1);
-        runtime = std::make_unique<Runtime>(scenes);
-        runtime->BuildDirectLaunchPrelude();
-        runtime->LoadScene(1);
-        runtime->Frame(1.f / 60.f);
+        GameplaySceneFixture::SetUp();
+        Launch();
     }
-    void TearDown() override {
-        runtime.reset();
-        PlayerPrefs::SetStore(nullptr);
-        AppStatics::ResetAll();
-    }
-    MemoryLogSink log;
-    ScopedLogSink logScope{log};
-    SceneRegistry scenes;
-    MemoryPrefsStore prefs;
-    std::unique_ptr<Runtime> runtime;
 };
 
 // The bar's zones are the scene's own choice; what must hold is that the factor is the one of the
