@@ -16,6 +16,14 @@
 #include <map>
 #include <string>
 
+namespace Sdk {
+class AppAnalytics;
+class Attribution;
+class ConsentKit;
+class MediationConsent;
+class ProductAnalytics;
+}  // namespace Sdk
+
 namespace Engine {
 
 class Haptics;
@@ -32,6 +40,12 @@ struct Services {
     Outbox* outbox = nullptr;  // where the analytics services put what they send
     LogSink* log = nullptr;
     RemoteConfigServer* remoteConfig = nullptr;  // the (simulated) remote-configuration server
+    // Analytics and consent SDKs.
+    Sdk::ProductAnalytics* productAnalytics = nullptr;
+    Sdk::AppAnalytics* appAnalytics = nullptr;
+    Sdk::Attribution* attribution = nullptr;
+    Sdk::ConsentKit* consentKit = nullptr;
+    Sdk::MediationConsent* mediationConsent = nullptr;  // the consent part of the mediation SDK
 
     // Static fields the host shows beside the game's own, by class name ("Haptics.pulses": what the
     // device felt). Looked up before the classes registered with StaticInspection.
