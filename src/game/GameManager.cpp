@@ -207,91 +207,6 @@ void GameManager::CameraShake(float intensity) {
 
 void GameManager::playNext() { SceneManager::LoadScene(GlobalValues::GAMEPLAY_SCENE_INDEX); }
 
-// ---------------------------------------------------------------- panels of the merge phase
-
-void GameManager::OpenRateUsPanel() {
-    Feedback::SetShown(rateUsPanel, true);
-    Banner(BannerType::SqaureBanner, BannerPosition::TopCenter);
-}
-
-void GameManager::CloseRateUsBtn() {
-    Feedback::SetShown(rateUsPanel, false);
-    Feedback::HapticPulse();
-    Feedback::PlaySound(SoundType::click);
-    Banner(BannerType::SimpleBanner, BannerPosition::BottomCenter);
-}
-
-void GameManager::OpenBulletUnlockPanel() {
-    int32_t h = GlobalValues::HighestBulletInGrid;
-    if (h < 2) return;
-    if (bulletToUnlock) bulletToUnlock->sprite = GetBulletRender(h);
-    if (bulletReward) bulletReward->sprite = GetBulletRender(h - 1);
-    if (unlockBulletLevel) unlockBulletLevel->text = "Tier " + std::to_string(h);
-    if (rewardBulletLevel) rewardBulletLevel->text = std::to_string(h - 1);
-    Feedback::SetShown(bulletUnlockPanel, true);
-    Feedback::HapticPulse();
-    Feedback::PlaySound(SoundType::panel);
-}
-
-void GameManager::OnClickBulletUnlockClaimBtn() {
-    if (CustomAdsScript::Instance)
-        CustomAdsScript::Instance->ShowRewardedVideo(VideoType::BulletPanelReward,
-                                                     QuorvelMediation::NameOf(VideoType::BulletPanelReward));
-}
-
-void GameManager::UnlockBulletAfterRewardedAd() {
-    Feedback::SetShown(bulletUnlockPanel, false);
-    SpawnBulletInEmptyGridCell(GlobalValues::HighestBulletInGrid - 1, true);
-}
-
-void GameManager::NoThanksUnlockBulletPanelBtn() {
-    Feedback::SetShown(bulletUnlockPanel, false);
-    Feedback::PlaySound(SoundType::click);
-    Feedback::HapticPulse();
-}
-
-void GameManager::OpenSettingsBtn() {
-    Feedback::SetShown(settingsPanel, true);
-    Feedback::HapticPulse();
-    Feedback::PlaySound(SoundType::click);
-    Banner(BannerType::SqaureBanner, BannerPosition::TopCenter);
-}
-
-void GameManager::CloseSettingsBtn() {
-    Feedback::SetShown(settingsPanel, false);
-    Feedback::HapticPulse();
-    Feedback::PlaySound(SoundType::click);
-    Banner(BannerType::SimpleBanner, BannerPosition::BottomCenter);
-}
-
-void GameManager::OnClickSoundOnBtn() {
-    SoundManager::SetIsSoundOn(true);
-    if (SoundManager::instance) SoundManager::instance->PlayBackgroundMusic();
-    UpdateSettingsUI();
-}
-
-void GameManager::OnClickSoundOffBtn() {
-    SoundManager::SetIsSoundOn(false);
-    if (SoundManager::instance) SoundManager::instance->PlayBackgroundMusic();
-    UpdateSettingsUI();
-}
-
-void GameManager::OnClickHapticsOnBtn() {
-    SoundManager::SetIsHapticsOn(true);
-    Feedback::HapticPulse();
-    UpdateSettingsUI();
-}
-
-void GameManager::OnClickHapticsOffBtn() {
-    SoundManager::SetIsHapticsOn(false);
-    UpdateSettingsUI();
-}
-
-void GameManager::UpdateSettingsUI() {
-    Feedback::SetShown(soundsOffBtn, SoundManager::IsSoundOn());
-    Feedback::SetShown(hapticsOffBtn, SoundManager::IsHapticsOn());
-}
-
 // ---------------------------------------------------------------- inspection
 
 void InspectFields(BoosterPrefab& booster, Inspector& in) {
@@ -317,15 +232,6 @@ void GameManager::Inspect(Inspector& in) {
     in.Field("Tank", Tank);
     in.Field("gridSpawned", gridSpawned);
     in.Field("chanceTaken", chanceTaken);
-    in.Field("rateUsPanel", rateUsPanel);
-    in.Field("bulletUnlockPanel", bulletUnlockPanel);
-    in.Field("bulletToUnlock", bulletToUnlock);
-    in.Field("bulletReward", bulletReward);
-    in.Field("unlockBulletLevel", unlockBulletLevel);
-    in.Field("rewardBulletLevel", rewardBulletLevel);
-    in.Field("settingsPanel", settingsPanel);
-    in.Field("soundsOffBtn", soundsOffBtn);
-    in.Field("hapticsOffBtn", hapticsOffBtn);
     in.Property("LevelNumber", [] { return LevelNumber(); });
     in.Property("skybox", [] { return RenderSettings::skybox(); });
 
@@ -333,18 +239,7 @@ void GameManager::Inspect(Inspector& in) {
     in.Operation("SpawnBulletBtn", [this] { SpawnBulletBtn(); });
     in.Operation("GridSpawned", [this] { GridSpawned(); });
     in.Operation("playNext", [this] { playNext(); });
-    in.Operation("OpenRateUsPanel", [this] { OpenRateUsPanel(); });
-    in.Operation("CloseRateUsBtn", [this] { CloseRateUsBtn(); });
-    in.Operation("OpenBulletUnlockPanel", [this] { OpenBulletUnlockPanel(); });
-    in.Operation("OnClickBulletUnlockClaimBtn", [this] { OnClickBulletUnlockClaimBtn(); });
-    in.Operation("UnlockBulletAfterRewardedAd", [this] { UnlockBulletAfterRewardedAd(); });
-    in.Operation("NoThanksUnlockBulletPanelBtn", [this] { NoThanksUnlockBulletPanelBtn(); });
-    in.Operation("OpenSettingsBtn", [this] { OpenSettingsBtn(); });
-    in.Operation("CloseSettingsBtn", [this] { CloseSettingsBtn(); });
-    in.Operation("OnClickSoundOnBtn", [this] { OnClickSoundOnBtn(); });
-    in.Operation("OnClickSoundOffBtn", [this] { OnClickSoundOffBtn(); });
-    in.Operation("OnClickHapticsOnBtn", [this] { OnClickHapticsOnBtn(); });
-    in.Operation("OnClickHapticsOffBtn", [this] { OnClickHapticsOffBtn(); });
+    InspectPanels(in);
 }
 
 }  // namespace Tesslin

@@ -1,6 +1,7 @@
 #pragma once
 // Runs one level from the loading of the gameplay scene: set-up, the spawn and shoot buttons of the
-// merge phase, the making of every bullet, the bin, and the settings switches.
+// merge phase, the making of every bullet, the bin, the end of the run, and the panels between runs
+// with their rewarded outcomes (those in GameManagerPanels.cpp).
 
 #include <cstdint>
 #include <string>
@@ -12,9 +13,12 @@
 
 namespace Engine {
 class Animation;
+class Button;
 class Image;
 class Text;
 }  // namespace Engine
+
+class RewardMultiplier;
 
 namespace Tesslin {
 
@@ -53,8 +57,19 @@ public:
     bool gridSpawned = false;
     bool chanceTaken = false;
 
-    // Panels of the merge phase.
-    Engine::Ref<Engine::GameObject> rateUsPanel;
+    // ---- panels: the panels between runs and their rewarded outcomes (GameManagerPanels.cpp) ----
+    Engine::Ref<Engine::GameObject> continuePanel;
+    Engine::Ref<Engine::GameObject> levelCompletePanel;
+    Engine::Ref<Engine::Text> cashEarnedText;
+    Engine::Ref<Engine::Text> giftsEarnedText;
+    Engine::Ref<RewardMultiplier> levelRewardMultiplier;
+    Engine::Ref<RewardMultiplier> rewardMultiplier;
+    Engine::Ref<Engine::GameObject> freeCoinPanel;
+    Engine::Ref<RewardMultiplier> freeCoinsMultiplier;
+    Engine::Ref<Engine::GameObject> gunUpgradePanel;
+    Engine::Ref<Engine::Image> gunToUpgrade;
+    Engine::Ref<Engine::Text> gunFeature1;
+    Engine::Ref<Engine::Text> gunFeature2;
     Engine::Ref<Engine::GameObject> bulletUnlockPanel;
     Engine::Ref<Engine::Image> bulletToUnlock;
     Engine::Ref<Engine::Image> bulletReward;
@@ -63,6 +78,17 @@ public:
     Engine::Ref<Engine::GameObject> settingsPanel;
     Engine::Ref<Engine::GameObject> soundsOffBtn;
     Engine::Ref<Engine::GameObject> hapticsOffBtn;
+    Engine::Ref<Engine::GameObject> rateUsPanel;
+    std::vector<Engine::Ref<Engine::Image>> rateUsStars;
+    std::string goldStar;
+    std::string greyStar;
+    int32_t cashcollected = 0;
+    // The level complete panel's "No thanks" button, and whether the multiplied level reward has been
+    // paid: from then on the panel takes no further claim until the scheduled reload, so the level's
+    // cash cannot be paid a second time, counted as a plain claim, or followed by a second reload.
+    Engine::Ref<Engine::Button> noThanksLevelCompleteBtn;
+    bool levelRewardPaid = false;
+    // ---- end of panels ----
 
     // "LevelNumber", default 1.
     static int32_t LevelNumber();
@@ -86,13 +112,27 @@ public:
     void CameraShake(float intensity);
     void playNext();
 
-    // Panel operations used by the merge phase.
-    void OpenRateUsPanel();
-    void CloseRateUsBtn();
+    // ---- panels: operations (GameManagerPanels.cpp) ----
+    void OpenContinuePanel();
+    void OnClickContinueLevelButton();
+    void ContinueLevelAfterRewardedAd();
+    void NoThanksContinuePanelBtn();
+    void OpenLevelCompletePanel();
+    void OnClickMultiplyLevelRewardBtn();
+    void MultiplyCoinAfterRewardedAd();
+    void NoThanksLevelCompletePanelBtn();
+    void OpenGunUpgradePanel();
+    void OnClickGunUpgradeClaimBtn();
+    void UpgradeGunAfterRewardedAd();
+    void NoThanksUpgradeGunPanelBtn();
     void OpenBulletUnlockPanel();
     void OnClickBulletUnlockClaimBtn();
     void UnlockBulletAfterRewardedAd();
     void NoThanksUnlockBulletPanelBtn();
+    void OpenFreeCoinPanel();
+    void CloseFreeCoinPanel();
+    void OnClickGetFreeCoinsButton();
+    void GiveFreeCoinsAfterRewardedAd();
     void OpenSettingsBtn();
     void CloseSettingsBtn();
     void OnClickSoundOnBtn();
@@ -100,8 +140,21 @@ public:
     void OnClickHapticsOnBtn();
     void OnClickHapticsOffBtn();
     void UpdateSettingsUI();
+    void OpenRateUsPanel();
+    void RateUsStars(int32_t index);
+    void OpenRateUsLinkBtn();
+    void CloseRateUsBtn();
+    void GiftBulletAfterRewardedAd();
+    void GiveBulletBtnReward();
+    // ---- end of panels ----
 
     void Inspect(Engine::Inspector& in) override;
+
+private:
+    // ---- panels ----
+    bool AllGunsUnlocked() const;
+    void InspectPanels(Engine::Inspector& in);
+    // ---- end of panels ----
 
 protected:
     void Awake() override;

@@ -1,5 +1,6 @@
 #include "mediation/CustomAdsScript.h"
 
+#include "mediation/RewardDispatch.h"
 #include "platform/engine/AppStatics.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Inspector.h"
@@ -73,8 +74,7 @@ void CustomAdsScript::ShowAdsOnGameEndFunction() {
 }
 
 void CustomAdsScript::RewardFunction(std::string_view) {
-    // The reward dispatch into the game arrives with the panels and the ad networks; the timer
-    // restart already holds for every reward.
+    DispatchRewardToGame(videoType);
     ResetAdTimer();
 }
 
@@ -99,6 +99,7 @@ void CustomAdsScript::Update() {
 }
 
 void CustomAdsScript::Inspect(Inspector& in) {
+    in.Property("Instance", [] { return Instance; });
     in.Field("RemoveAdsPlayerPrefID", RemoveAdsPlayerPrefID);
     in.Field("AdTimeExtra", AdTimeExtra);
     in.Field("CanShowAdNow", CanShowAdNow);
@@ -112,6 +113,7 @@ void CustomAdsScript::Inspect(Inspector& in) {
     in.Field("levelStartReports", levelStartReports);
     in.Field("lastReportedLevel", lastReportedLevel);
     in.Operation("ResetAdTimer", [this] { ResetAdTimer(); });
+    in.Operation("RewardFunction", [this](std::string_view type) { RewardFunction(type); });
 }
 
 }  // namespace QuorvelMediation

@@ -1,9 +1,9 @@
 // The gameplay scene (index 1) with its editor values: the board and its camera, the bullets and the
 // pool, the bin, the spawn and shoot buttons, the coin counter, the missions' displays, the tutorial's
-// hints, the panels of the merge phase and the sound manager. Every value a designer would tune is
-// in the blocks of constants at the top: the editor values, then the layout, where a position that
-// follows from another (a label on its button, a hint above it, the reward icons along the bar) is
-// worked out from it rather than written again.
+// hints and the sound manager (the panels between runs are in PanelsScene.cpp). Every value a
+// designer would tune is in the blocks of constants at the top: the editor values, then the layout,
+// where a position that follows from another (a label on its button, a hint above it, the reward
+// icons along the bar) is worked out from it rather than written again.
 
 #include <string>
 #include <vector>
@@ -20,10 +20,11 @@
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/ui/UiFactory.h"
 #include "presentation/CurrencyManager.h"
-#include "presentation/RewardMultiplier.h"
 #include "presentation/SoundManager.h"
 #include "scenes/GameScenes.h"
 #include "scenes/GridTemplates.h"
+#include "scenes/PanelsScene.h"
+#include "scenes/SceneUi.h"
 
 namespace Tesslin::Scenes {
 
@@ -38,16 +39,6 @@ constexpr int32_t kBurstRadius = 90;   // reference pixels around the reward ico
 constexpr int kCoinsInBurst = 10;
 constexpr float kTutorialFillBarLength = 1.f;  // the bar fills, then the trigger pays the first mission
 const std::vector<std::string> kSkies = {"Sky_Morning", "Sky_Noon", "Sky_Dusk"};
-
-// The reward multiplier bar: the needle sweeps the bar and back in kSweep seconds; the middle zone
-// pays most, the ends least. Each zone is (from, to) in the bar's local units with its factor.
-constexpr float kBarHalfWidth = 250.f;
-constexpr float kSweep = 2.f;
-struct Zone {
-    float from, to;
-    int factor;
-};
-const Zone kZones[] = {{-250.f, -150.f, 2}, {-150.f, -50.f, 3}, {-50.f, 50.f, 5}, {50.f, 150.f, 3}, {150.f, 250.f, 2}};
 
 struct ClipSetting {
     ClipRef SoundManager::*field;
@@ -66,10 +57,7 @@ const ClipSetting kClips[] = {
 
 // ---- layout ----
 // Interface positions are anchored positions in reference pixels from the middle of the screen
-// (x to the right, y up); sizes are in the same pixels. A Box is one element's place.
-struct Box {
-    Vector2 at, size;
-};
+// (x to the right, y up); sizes are in the same pixels (a Box is one element's place, SceneUi.h).
 
 namespace Layout {
 
@@ -122,56 +110,12 @@ constexpr float kHintAboveButton = 180.f;
 constexpr Box kSpawnHint{{kSpawnButton.at.x, kButtonRowY + kHintAboveButton}, kHintSize};
 constexpr Box kShootHint{{kShootButton.at.x, kButtonRowY + kHintAboveButton}, kHintSize};
 
-// The settings panel: each switch's "off" button lies over its "on" button, and only one of the two
-// is shown at a time; each shows the state it is in (the "off" button, shown while the sound is
-// on, shows the sound on).
-constexpr Box kSoundsSwitch{{-200.f, 150.f}, {300.f, 140.f}};
-constexpr Box kHapticsSwitch{{-kSoundsSwitch.at.x, kSoundsSwitch.at.y}, kSoundsSwitch.size};
-constexpr Box kCloseSettings{{0.f, -150.f}, {300.f, 120.f}};
-// The rate-us panel.
-constexpr Box kRateUsTitle{{0.f, 200.f}, {800.f, 100.f}};
-constexpr Box kCloseRateUs{{0.f, -200.f}, {300.f, 120.f}};
-// The bullet unlock panel: the unlocked bullet on the left, the reward on the right, each with its
-// level under it.
-constexpr Vector2 kUnlockPictureSize{220.f, 220.f};
-constexpr Box kBulletToUnlock{{-200.f, 200.f}, kUnlockPictureSize};
-constexpr Box kBulletReward{{-kBulletToUnlock.at.x, kBulletToUnlock.at.y}, kUnlockPictureSize};
-constexpr Vector2 kUnlockLevelSize{300.f, 80.f};
-constexpr Box kUnlockBulletLevel{{kBulletToUnlock.at.x, 40.f}, kUnlockLevelSize};
-constexpr Box kRewardBulletLevel{{kBulletReward.at.x, 40.f}, kUnlockLevelSize};
-constexpr Box kUnlockClaim{{0.f, -150.f}, {420.f, 140.f}};
-constexpr Box kNoThanksUnlock{{0.f, -320.f}, {300.f, 100.f}};
-// The level complete panel: the multiplier bar, the reward under it and the claim button.
-constexpr Box kMultiplierBar{{0.f, 100.f}, {2.f * kBarHalfWidth, 60.f}};
-constexpr Box kNeedle{{-kBarHalfWidth, 0.f}, {12.f, 90.f}};
-constexpr Box kRewardText{{0.f, -40.f}, {500.f, 90.f}};
-constexpr Box kMultiplyReward{{0.f, -200.f}, {420.f, 140.f}};
-
 }  // namespace Layout
 
 // Font sizes of the labels.
-constexpr int kTitleFont = 64, kHeadingFont = 60, kCounterFont = 52, kPriceFont = 56, kSmallFont = 40, kLevelFont = 48;
+constexpr int kTitleFont = 64, kCounterFont = 52, kPriceFont = 56, kSmallFont = 40;
 
 // ---- pieces ----
-
-RectTransform* Rect(const std::string& name, Transform* parent, const Box& box) {
-    return MakeRect(name, parent, box.at, box.size);
-}
-Image* Picture(const std::string& name, Transform* parent, const Box& box, const std::string& sprite = {}) {
-    return MakeImage(name, parent, box.at, box.size, sprite, /*raycastTarget=*/false);
-}
-Text* Label(const std::string& name, Transform* parent, const Box& box, const std::string& text, int fontSize) {
-    return MakeText(name, parent, box.at, box.size, text, fontSize);
-}
-Button* ButtonAt(const std::string& name, Transform* parent, const Box& box, Component* target,
-                 const std::string& operation, const std::string& sprite = {}) {
-    return MakeButton(name, parent, box.at, box.size, target, operation, std::nullopt, sprite);
-}
-
-GameObject* Hidden(GameObject* object) {
-    object->SetActive(false);
-    return object;
-}
 
 void BuildSoundManager() {
     GameObject* root = GameObject::Create("SoundManager");
@@ -190,30 +134,6 @@ void BuildSoundManager() {
     sounds->bricks = source("Bricks", false);
     sounds->gunLoad = source("GunLoad", false);
     sounds->gameplay = source("Gameplay", false);
-}
-
-// The bar's clip: the needle goes right, then back, and tells the multiplier each zone it enters.
-AnimationClip MultiplierClip() {
-    AnimationClip clip("RewardMultiplier", kSweep, /*loop=*/true);
-    const float half = kSweep / 2.f;
-    clip.AnimateAxis("Needle", AnimatedProperty::LocalPosition, 0,
-                     {{0.f, -kBarHalfWidth}, {half, kBarHalfWidth}, {kSweep, -kBarHalfWidth}});
-    auto timeAt = [&](float x, bool outward) {
-        float t = (x + kBarHalfWidth) / (2.f * kBarHalfWidth) * half;
-        return outward ? t : kSweep - t;
-    };
-    for (const Zone& zone : kZones)
-        clip.AddEvent(timeAt(zone.from, true), "Multiplier", zone.factor);
-    for (const Zone& zone : kZones)
-        if (zone.to < kBarHalfWidth) clip.AddEvent(timeAt(zone.to, false), "Multiplier", zone.factor);
-    return clip;
-}
-
-GameObject* BuildPanel(const std::string& name, Canvas* canvas) {
-    // A panel covers the screen so that nothing under it takes a tap.
-    Image* dim = MakeImage(name, canvas->transform(), {0.f, 0.f}, canvas->referenceResolution, "panel_dim");
-    dim->color = Color{0.f, 0.f, 0.f, 0.6f};
-    return Hidden(dim->gameObject());
 }
 
 struct Managers {
@@ -268,7 +188,7 @@ TopRow BuildTopRow(Transform* ui, const Managers& m) {
     TopRow row{};
     row.settings = ButtonAt("SettingsBtn", ui, Layout::kSettingsButton, m.game, "OpenSettingsBtn", "gear");
     row.gunUpgrade =
-        MakeImage("GunUpgradeBtn", ui, Layout::kGunUpgradeButton.at, Layout::kGunUpgradeButton.size, "gun_upgrade")
+        ButtonAt("GunUpgradeBtn", ui, Layout::kGunUpgradeButton, m.game, "OpenGunUpgradePanel", "gun_upgrade")
             ->gameObject();
     m.game->gunUpgradeBtn = row.gunUpgrade;
     return row;
@@ -353,56 +273,6 @@ void BuildTutorialHints(Transform* ui, const Managers& m, const TopRow& top, con
     tutorial->bulletsGrid = grid;
 }
 
-void BuildSettingsPanel(Canvas* panels, GameManager* game) {
-    GameObject* settings = BuildPanel("SettingsPanel", panels);
-    Transform* on = settings->transform();
-    ButtonAt("SoundsOnBtn", on, Layout::kSoundsSwitch, game, "OnClickSoundOnBtn", "sound_off");
-    game->soundsOffBtn =
-        ButtonAt("SoundsOffBtn", on, Layout::kSoundsSwitch, game, "OnClickSoundOffBtn", "sound_on")->gameObject();
-    ButtonAt("HapticsOnBtn", on, Layout::kHapticsSwitch, game, "OnClickHapticsOnBtn", "haptics_off");
-    game->hapticsOffBtn =
-        ButtonAt("HapticsOffBtn", on, Layout::kHapticsSwitch, game, "OnClickHapticsOffBtn", "haptics_on")
-            ->gameObject();
-    ButtonAt("CloseSettingsBtn", on, Layout::kCloseSettings, game, "CloseSettingsBtn", "button_close");
-    game->settingsPanel = settings;
-}
-
-void BuildRateUsPanel(Canvas* panels, GameManager* game) {
-    GameObject* rateUs = BuildPanel("RateUsPanel", panels);
-    Label("RateUsTitle", rateUs->transform(), Layout::kRateUsTitle, "Enjoying the game?", kHeadingFont);
-    ButtonAt("CloseRateUsBtn", rateUs->transform(), Layout::kCloseRateUs, game, "CloseRateUsBtn", "button_close");
-    game->rateUsPanel = rateUs;
-}
-
-void BuildBulletUnlockPanel(Canvas* panels, GameManager* game) {
-    GameObject* unlock = BuildPanel("BulletUnlockPanel", panels);
-    Transform* on = unlock->transform();
-    game->bulletToUnlock = Picture("BulletToUnlock", on, Layout::kBulletToUnlock);
-    game->bulletReward = Picture("BulletReward", on, Layout::kBulletReward);
-    game->unlockBulletLevel = Label("UnlockBulletLevel", on, Layout::kUnlockBulletLevel, "", kLevelFont);
-    game->rewardBulletLevel = Label("RewardBulletLevel", on, Layout::kRewardBulletLevel, "", kLevelFont);
-    ButtonAt("BulletUnlockClaimBtn", on, Layout::kUnlockClaim, game, "OnClickBulletUnlockClaimBtn", "button_claim");
-    ButtonAt("NoThanksUnlockBulletBtn", on, Layout::kNoThanksUnlock, game, "NoThanksUnlockBulletPanelBtn",
-             "button_close");
-    game->bulletUnlockPanel = unlock;
-}
-
-// The level complete panel's multiplier bar (the panel's operations come with the run's end).
-void BuildLevelCompletePanel(Canvas* panels) {
-    GameObject* levelComplete = BuildPanel("LevelCompletePanel", panels);
-    RectTransform* barRect = Rect("MultiplierBar", levelComplete->transform(), Layout::kMultiplierBar);
-    Picture("Needle", barRect->transform(), Layout::kNeedle, "needle");
-    auto* multiplier = barRect->gameObject()->AddComponent<RewardMultiplier>();
-    multiplier->rewardText = Label("RewardText", levelComplete->transform(), Layout::kRewardText, "0", kTitleFont);
-    multiplier->claimButton = ButtonAt("MultiplyRewardBtn", levelComplete->transform(), Layout::kMultiplyReward,
-                                       nullptr, "OnClickMultiplyLevelRewardBtn", "button_claim");
-    auto* needleAnimation = barRect->gameObject()->AddComponent<Animation>();
-    needleAnimation->AddClip(MultiplierClip());
-    needleAnimation->clip = "RewardMultiplier";
-    needleAnimation->playAutomatically = true;
-    multiplier->multiplierAnimation = needleAnimation;
-}
-
 }  // namespace
 
 void BuildGameplayScene() {
@@ -422,12 +292,8 @@ void BuildGameplayScene() {
     const MergeButtons buttons = BuildMergeButtons(ui, m);
     BuildTutorialHints(ui, m, top, collect, grid);
 
-    // Panels of the merge phase, above everything else.
-    Canvas* panels = MakeOverlayCanvas("PanelsCanvas", 10);
-    BuildSettingsPanel(panels, m.game);
-    BuildRateUsPanel(panels, m.game);
-    BuildBulletUnlockPanel(panels, m.game);
-    BuildLevelCompletePanel(panels);
+    // The panels between runs, above everything else, and the buttons that open them.
+    const PanelOpeners openers = BuildPanels(m.game, ui);
 
     // The end of the track shows one of two models.
     GameManager* game = m.game;
@@ -439,8 +305,14 @@ void BuildGameplayScene() {
     game->bulletsGrid = grid;
     game->missionsManager = m.missions;
     game->skyboxes = kSkies;
-    game->disableOnShoot = {buttons.spawn->gameObject(), buttons.shoot->gameObject(), buttons.bin,
-                            collect.root->gameObject(),  top.settings->gameObject(),  top.gunUpgrade};
+    game->disableOnShoot = {buttons.spawn->gameObject(),
+                            buttons.shoot->gameObject(),
+                            buttons.bin,
+                            collect.root->gameObject(),
+                            top.settings->gameObject(),
+                            top.gunUpgrade,
+                            openers.freeCoins};
+    m.tutorial->hideInTutorial.push_back(openers.freeCoins);
     m.missions->bulletsGrid = grid;
 }
 
