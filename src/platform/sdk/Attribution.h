@@ -4,15 +4,28 @@
 // secret: it is a setting, and neither the SDK nor the app logs it.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Inspector.h"
+
 namespace Sdk {
 
 enum class AttributionEnvironment { Sandbox, Production };
 enum class AttributionLogLevel { Verbose, Debug, Info, Warn, Error, Assert, Suppress };
+
+inline std::span<const Engine::EnumName> EnumNames(AttributionEnvironment) {
+    static const Engine::EnumName names[] = {{0, "Sandbox"}, {1, "Production"}};
+    return names;
+}
+inline std::span<const Engine::EnumName> EnumNames(AttributionLogLevel) {
+    static const Engine::EnumName names[] = {{0, "Verbose"}, {1, "Debug"},  {2, "Info"},    {3, "Warn"},
+                                             {4, "Error"},   {5, "Assert"}, {6, "Suppress"}};
+    return names;
+}
 
 // "sandbox", "production".
 const char* NameOf(AttributionEnvironment environment);

@@ -5,15 +5,15 @@ namespace Sdk {
 const char* NameOf(ConsentStatusKind status) {
     switch (status) {
         case ConsentStatusKind::Unknown:
-            return "UNKNOWN";
+            return "Unknown";
         case ConsentStatusKind::NotRequired:
-            return "NOT_REQUIRED";
+            return "NotRequired";
         case ConsentStatusKind::Required:
-            return "REQUIRED";
+            return "Required";
         case ConsentStatusKind::Obtained:
-            return "OBTAINED";
+            return "Obtained";
     }
-    return "UNKNOWN";
+    return "Unknown";
 }
 
 }  // namespace Sdk

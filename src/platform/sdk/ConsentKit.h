@@ -18,7 +18,7 @@ namespace Sdk {
 enum class ConsentStatusKind { Unknown = 0, NotRequired = 1, Required = 2, Obtained = 3 };
 enum class DebugGeography { Disabled = 0, EEA = 1, NotEEA = 2 };
 
-// "UNKNOWN", "NOT_REQUIRED", "REQUIRED", "OBTAINED", as the kit names them.
+// "Unknown", "NotRequired", "Required", "Obtained", as the kit names them.
 const char* NameOf(ConsentStatusKind status);
 
 struct ConsentDebugSettings {
