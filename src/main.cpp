@@ -31,7 +31,7 @@
 namespace {
 
 void Usage(std::ostream& out) {
-    out << "usage: tesslin --scenario FILE [--data-dir DIR] [--seed N] [--window WxH]\n"
+    out << "usage: tesslin --scenario FILE [--sim-profile FILE] [--data-dir DIR] [--seed N] [--window WxH]\n"
            "       tesslin [--window WxH] [--data-dir DIR] [--seed N] [--screenshot FILE]\n";
 }
 
@@ -88,6 +88,7 @@ std::optional<int> ParseArguments(int argc, char** argv, const Engine::SceneRegi
     auto* seedGiven = app.add_option("--seed", seed, "fixes every random draw (default 1)");
     app.add_option("--window", windowText, "the window's size, WIDTHxHEIGHT in pixels");
     app.add_option("--screenshot", screenshot, "writes the first frame after start-up to FILE and quits");
+    auto* simProfile = app.add_option("--sim-profile", "reads the simulated outside world from the JSON FILE");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -100,6 +101,7 @@ std::optional<int> ParseArguments(int argc, char** argv, const Engine::SceneRegi
         return 0;
     }
     if (*dataDir) options.dataDir = dataDir->as<std::string>();
+    if (*simProfile) options.simProfile = simProfile->as<std::string>();
     if (*seedGiven) {
         // Digits only: strtoull alone would take "-1" as the largest seed and "12abc" as 12.
         char* end = nullptr;

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/MonoBehaviour.h"
 
 namespace Engine {
@@ -16,6 +17,7 @@ Runtime* g_current = nullptr;
 Runtime::Runtime(const SceneRegistry& scenes, RuntimeSettings s)
     : random(s.seed), settings(std::move(s)), scenes_(scenes) {
     g_current = this;
+    MainThread::Adopt();
     // Typical sizes of a level, so the first frames do not grow these one element at a time.
     objects_.Reserve(1024);
     updateList_.Reserve(256);
@@ -95,6 +97,8 @@ void Runtime::Frame(float frameTime) {
 
     // 4. Input, then Update.
     ForEachSystem([](FrameSystem& s) { s.BeforeUpdate(); });
+    // What the outside world sent since the last frame (SDK answers marshalled to this thread).
+    MainThread::FramePoint(clock.realtime);
     RunPhase<kUpdatePhase>(updateList_);
 
     // 5. Delayed calls and routines whose wait is over.

@@ -23,6 +23,12 @@ class ConsentKit;
 class MediationConsent;
 class ProductAnalytics;
 }  // namespace Sdk
+namespace Sim {
+struct SimSettings;
+}
+namespace Android {
+class AndroidBridge;
+}
 
 namespace Engine {
 
@@ -46,6 +52,8 @@ struct Services {
     Sdk::Attribution* attribution = nullptr;
     Sdk::ConsentKit* consentKit = nullptr;
     Sdk::MediationConsent* mediationConsent = nullptr;  // the consent part of the mediation SDK
+    Sim::SimSettings* simSettings = nullptr;            // how the simulated outside world behaves
+    Android::AndroidBridge* android = nullptr;          // the device: toast, dialog, memory, network…
 
     // Static fields the host shows beside the game's own, by class name ("Haptics.pulses": what the
     // device felt). Looked up before the classes registered with StaticInspection.

@@ -24,6 +24,10 @@ void HeadlessApp::Launch(int sceneIndex, float frameTime) {
     services.androidDefaultPrefs = sharedPrefs_.get();
     services.outbox = &outbox_;
     services.haptics = &haptics_;
+    // The device of this launch: what it showed starts afresh, as a new process's does.
+    android_ = std::make_unique<Sim::SimulatedAndroid>();
+    services.android = android_.get();
+    if (!services.simSettings) services.simSettings = &defaultSimSettings_;
     services_.emplace(services);
 
     RuntimeSettings settings;

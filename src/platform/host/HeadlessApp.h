@@ -15,6 +15,8 @@
 #include "platform/engine/Services.h"
 #include "platform/sdk/Outbox.h"
 #include "platform/sim/HeadlessHaptics.h"
+#include "platform/sim/SimSettings.h"
+#include "platform/sim/SimulatedAndroid.h"
 
 namespace Engine::Host {
 
@@ -35,7 +37,8 @@ public:
         DataFolder data;
         uint64_t seed = 1;
         // What the launch does not provide itself (the log, the remote-configuration server, the
-        // host's static fields); the launch adds its stores, outbox and haptics to it.
+        // simulator settings, the host's static fields); the launch adds its stores, outbox,
+        // haptics and device to it. Without simulator settings the launch uses its own defaults.
         Services services;
         // Runs whenever objects have been assembled (a scene, a template copy) before they wake:
         // editor overrides.
@@ -60,6 +63,7 @@ public:
     PrefsStore& prefs() { return *prefs_; }
     Outbox& outbox() { return outbox_; }
     HeadlessHaptics& haptics() { return haptics_; }
+    Sim::SimulatedAndroid& android() { return *android_; }
 
 private:
     const SceneRegistry& scenes_;
@@ -67,6 +71,8 @@ private:
     std::unique_ptr<PrefsStore> prefs_, sharedPrefs_;
     Outbox outbox_;
     HeadlessHaptics haptics_;
+    Sim::SimSettings defaultSimSettings_;
+    std::unique_ptr<Sim::SimulatedAndroid> android_ = std::make_unique<Sim::SimulatedAndroid>();
     std::optional<ScopedServices> services_;  // taken down after the runtime
     std::unique_ptr<Runtime> runtime_;
 };

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "platform/host/PathResolver.h"
+#include "platform/sim/SimSettings.h"
 
 namespace Engine::Host {
 
@@ -243,6 +244,95 @@ std::pair<int, int> Cell(LineParser& p, const char* column, const char* row) {
     return {x, y};
 }
 
+// ---- `sim …`: one table of sub-commands, each turning its words into a change of the settings ----
+
+using SimApply = std::function<void(Sim::SimSettings&)>;
+using SimParser = SimApply (*)(LineParser&);
+
+std::string OneOf(LineParser& p, const char* what, std::initializer_list<std::string_view> words) {
+    std::string word = p.Word(what);
+    std::string list;
+    for (std::string_view w : words) {
+        if (w == word) return word;
+        list += (list.empty() ? "" : ", ") + std::string(w);
+    }
+    p.Fail(std::string(what) + " must be one of " + list + ", found " + word);
+}
+
+const std::map<std::string_view, SimParser>& SimTable() {
+    static const std::map<std::string_view, SimParser> table = {
+        {"network",
+         [](LineParser& p) -> SimApply {
+             bool on = OneOf(p, "network state", {"on", "off"}) == "on";
+             return [on](Sim::SimSettings& s) { s.network = on; };
+         }},
+        {"ping",
+         [](LineParser& p) -> SimApply {
+             const Token* t = p.Peek();
+             if (t && !t->quoted && t->text == "none") {
+                 p.Next("ping");
+                 return [](Sim::SimSettings& s) { s.pingMs.reset(); };
+             }
+             int ms = p.Integer("ping time in milliseconds (or none)");
+             if (ms < 0) p.Fail("a ping time must not be negative");
+             return [ms](Sim::SimSettings& s) { s.pingMs = ms; };
+         }},
+        {"memory",
+         [](LineParser& p) -> SimApply {
+             int mb = p.Integer("memory in MB");
+             if (mb < 0) p.Fail("memory must not be negative");
+             return [mb](Sim::SimSettings& s) { s.memoryMb = mb; };
+         }},
+        {"start",
+         [](LineParser& p) -> SimApply {
+             std::string plugin =
+                 OneOf(p, "plug-in", {"direct", "mediation", "remote", "consent", "analytics", "attribution"});
+             Sim::StartOutcome outcome =
+                 *Sim::ParseStartOutcome(OneOf(p, "outcome", {"ok", "fail", "silent", "throw"}));
+             return [plugin, outcome](Sim::SimSettings& s) { s.start[plugin] = outcome; };
+         }},
+        {"consent",
+         [](LineParser& p) -> SimApply {
+             std::string what = OneOf(p, "consent setting", {"region", "answer", "form"});
+             if (what == "region") {
+                 std::string region = OneOf(p, "region", {"eea", "other"});
+                 return [region](Sim::SimSettings& s) { s.consentRegion = region; };
+             }
+             if (what == "form") {
+                 bool fails = OneOf(p, "form outcome", {"ok", "fail"}) == "fail";
+                 return [fails](Sim::SimSettings& s) { s.consentFormFails = fails; };
+             }
+             std::string answer = p.Text("purposes");
+             if (std::string why = Sim::CheckConsentAnswer(answer); !why.empty()) p.Fail(why);
+             std::optional<float> after;
+             if (!p.AtEnd()) {
+                 OneOf(p, "\"after\"", {"after"});
+                 after = static_cast<float>(p.NonNegative("seconds"));
+             }
+             return [answer, after](Sim::SimSettings& s) {
+                 s.consentAnswer = answer;
+                 if (after) s.consentAnswerAfter = *after;
+             };
+         }},
+        {"fetch",
+         [](LineParser& p) -> SimApply {
+             Sim::FetchOutcome outcome =
+                 *Sim::ParseFetchOutcome(OneOf(p, "fetch outcome", {"ok", "fail", "throttled", "pending"}));
+             return [outcome](Sim::SimSettings& s) { s.fetch = outcome; };
+         }},
+    };
+    return table;
+}
+
+Command ParseSim(LineParser& p) {
+    std::string what = p.Word("what to simulate");
+    if (what == "load" || what == "viewer" || what == "revenue")
+        p.Fail(what + ": not supported yet (the ad networks' simulators are not in this build)");
+    auto it = SimTable().find(what);
+    if (it == SimTable().end()) p.Fail("unknown setting " + what + " (network, ping, memory, start, consent, fetch)");
+    return Commands::Sim{it->second(p)};
+}
+
 const std::map<std::string_view, CommandParser>& CommandTable() {
     static const std::map<std::string_view, CommandParser> table = {
         {"launch", [](LineParser&) -> Command { return Commands::Launch{0}; }},
@@ -358,7 +448,7 @@ const std::map<std::string_view, CommandParser>& CommandTable() {
         {"release", [](LineParser&) -> Command { return Commands::Release{}; }},
         {"steer", [](LineParser& p) -> Command { return Commands::Steer{p.Number("axis value")}; }},
         {"screenshot", [](LineParser& p) -> Command { return Commands::Screenshot{p.Value("file")}; }},
-        {"sim", [](LineParser& p) -> Command { p.Fail("not supported yet (the simulators come with the layer)"); }},
+        {"sim", [](LineParser& p) -> Command { return ParseSim(p); }},
     };
     return table;
 }

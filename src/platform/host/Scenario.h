@@ -6,12 +6,17 @@
 // list of them. The parser finds a command's parse function by its name in one table, and the
 // runner visits the variant, so a new command is a struct, a table row and a run function.
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
+
+namespace Sim {
+struct SimSettings;
+}
 
 namespace Engine::Host {
 
@@ -143,6 +148,10 @@ struct Steer {
 struct Screenshot {
     std::string file;
 };
+// The simulated outside world (`sim …`): what the line changes in the simulator settings.
+struct Sim {
+    std::function<void(::Sim::SimSettings&)> apply;
+};
 // Checks.
 struct Expect {
     Check check;
@@ -154,7 +163,7 @@ using Command =
                  Commands::Kill, Commands::Focus, Commands::Prefs, Commands::PrefsText, Commands::Remote,
                  Commands::Editor, Commands::Set, Commands::Call, Commands::LoadScene, Commands::Tap, Commands::TapCell,
                  Commands::DragCell, Commands::PressCell, Commands::MoveToCell, Commands::MoveToBin, Commands::Hold,
-                 Commands::Release, Commands::Steer, Commands::Screenshot, Commands::Expect>;
+                 Commands::Release, Commands::Steer, Commands::Screenshot, Commands::Sim, Commands::Expect>;
 
 struct ScriptLine {
     int line = 0;

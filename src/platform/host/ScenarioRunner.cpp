@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 
 #include "platform/engine/ComponentCatalogue.h"
 #include "platform/engine/Inspector.h"
@@ -89,6 +90,11 @@ ScenarioRunner::ScenarioRunner(const HostRegistration& host, Options options, st
         in.Field("pulses", h.pulses);
         in.Field("requests", h.requests);
     };
+    // The simulated device: toasts, the dialog on screen and its buttons ("Android.dialogOpen",
+    // `call Android.PressDialogButton "OK"`).
+    hostStatics_["Android"] = [this](Inspector& in) {
+        if (app_) app_->android().Inspect(in);
+    };
     // The addresses the app handed to the browser: "Application.openedUrls[0]".
     hostStatics_["Application"] = [this](Inspector& in) {
         if (app_) in.Field("openedUrls", app_->runtime().openedUrls);
@@ -111,6 +117,7 @@ ScenarioRunner::ScenarioRunner(const HostRegistration& host, Options options, st
     // file reported while a `prefs` line writes it).
     services_.log = sink_.get();
     services_.remoteConfig = &remoteConfig_;
+    services_.simSettings = &simSettings_;
     services_.hostStatics = &hostStatics_;
     scope_.emplace(services_);
 }
@@ -132,6 +139,17 @@ int ScenarioRunner::Run(const std::string& content) {
         return kScriptError;
     };
     std::vector<ScriptLine> script;
+    if (options_.simProfile) {
+        std::ifstream in(*options_.simProfile);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error = in ? Sim::ReadProfile(text.str(), simSettings_) : "cannot be read";
+        if (!error.empty()) {
+            out_ << options_.simProfile->string() << ": error: " << error << "\n";
+            out_ << passed_ << " passed, " << failed_ << " failed\n";
+            return kScriptError;
+        }
+    }
     try {
         script = ParseScenario(content);
         // An editor value for a class or field the program does not have is a wrong line, found
@@ -494,6 +512,10 @@ void ScenarioRunner::Run(const Commands::Screenshot& c) {
     std::string error;
     if (!options_.display->Screenshot(c.file, error)) ScriptFault("screenshot: " + error);
 }
+
+// ---------------------------------------------------------------- the simulated outside world
+
+void ScenarioRunner::Run(const Commands::Sim& c) { c.apply(simSettings_); }
 
 // ---------------------------------------------------------------- checks
 

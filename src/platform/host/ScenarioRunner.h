@@ -17,6 +17,7 @@
 #include "platform/host/Registration.h"
 #include "platform/host/Scenario.h"
 #include "platform/sim/RemoteConfigServer.h"
+#include "platform/sim/SimSettings.h"
 
 namespace Engine::Host {
 
@@ -27,6 +28,8 @@ public:
         std::optional<std::filesystem::path> dataDir;  // default: a fresh folder, removed afterwards
         Display* display = nullptr;                    // draws the run (--window); none: headless
         uint64_t seed = 1;
+        // A JSON profile of the simulated outside world, read before the script's first line.
+        std::optional<std::filesystem::path> simProfile;
     };
     enum ExitCode { kPassed = 0, kFailed = 1, kScriptError = 2 };
 
@@ -73,6 +76,7 @@ private:
     void Run(const Commands::Release& c);
     void Run(const Commands::Steer& c);
     void Run(const Commands::Screenshot& c);
+    void Run(const Commands::Sim& c);
     void Run(const Commands::Expect& c);
 
     // One per check.
@@ -112,6 +116,7 @@ private:
     MemoryLogSink log_;
     std::unique_ptr<Sink> sink_;
     RemoteConfigServer remoteConfig_;  // outside the app: outlives kills and relaunches
+    Sim::SimSettings simSettings_;     // the same: the world does not change when the app dies
     std::map<std::string, Services::InspectFn, std::less<>> hostStatics_;
     Services services_;
     std::optional<ScopedServices> scope_;

@@ -2,6 +2,7 @@
 
 #include "platform/host/PathResolver.h"
 #include "platform/host/Scenario.h"
+#include "platform/sim/SimSettings.h"
 
 namespace {
 
@@ -72,7 +73,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"move-to-cell 1 x", 1, "move-to-cell: row must be a decimal number, found x"},
         BadLine{"move-to-bin now", 1, "move-to-bin: unexpected now"},
         BadLine{"\"launch\"", 1, "a command cannot be quoted"}, BadLine{"screenshot", 1, "screenshot: missing file"},
-        BadLine{"sim network off", 1, "sim: not supported yet (the simulators come with the layer)"}));
+        BadLine{"sim load direct banner nofill", 1,
+                "sim: load: not supported yet (the ad networks' simulators are not in this build)"},
+        BadLine{"sim viewer close", 1,
+                "sim: viewer: not supported yet (the ad networks' simulators are not in this build)"},
+        BadLine{"sim weather rain", 1, "sim: unknown setting weather (network, ping, memory, start, consent, fetch)"},
+        BadLine{"sim", 1, "sim: missing what to simulate"},
+        BadLine{"sim network maybe", 1, "sim: network state must be one of on, off, found maybe"},
+        BadLine{"sim ping fast", 1, "sim: ping time in milliseconds (or none) must be a decimal number, found fast"},
+        BadLine{"sim ping -5", 1, "sim: a ping time must not be negative"},
+        BadLine{"sim memory 1.5", 1, "sim: memory in MB must be a whole number"},
+        BadLine{"sim start ads ok", 1,
+                "sim: plug-in must be one of direct, mediation, remote, consent, analytics, attribution, found ads"},
+        BadLine{"sim start remote crash", 1, "sim: outcome must be one of ok, fail, silent, throw, found crash"},
+        BadLine{"sim start remote", 1, "sim: missing outcome"},
+        BadLine{"sim consent region mars", 1, "sim: region must be one of eea, other, found mars"},
+        BadLine{"sim consent answer 1010", 1, "sim: purposes must be a quoted text, found 1010"},
+        BadLine{"sim consent answer \"10x0\"", 1, "sim: a consent answer is made of 0 and 1 only"},
+        BadLine{"sim consent answer \"\"", 1, "sim: a consent answer needs at least one purpose"},
+        BadLine{"sim consent answer \"1010\" later 2", 1, "sim: \"after\" must be one of after, found later"},
+        BadLine{"sim consent answer \"1010\" after -2", 1, "sim: seconds must not be negative"},
+        BadLine{"sim consent form broken", 1, "sim: form outcome must be one of ok, fail, found broken"},
+        BadLine{"sim fetch never", 1, "sim: fetch outcome must be one of ok, fail, throttled, pending, found never"},
+        BadLine{"sim network off now", 1, "sim: unexpected now"}));
 
 template <typename T>
 const T& As(const ScriptLine& line) {
@@ -145,6 +168,51 @@ TEST(ParseScenario, DebuggerCommands) {
     EXPECT_DOUBLE_EQ(std::get<double>(*As<Commands::Call>(script[4]).argument), 3.0);
     EXPECT_EQ(As<Commands::Call>(script[5]).path, "Grid.cells[1,2]");
     EXPECT_EQ(As<Commands::LoadScene>(script[6]).scene, 101);
+}
+
+TEST(ParseScenario, SimLinesChangeTheirSettingOnly) {
+    auto script = ParseScenario(
+        "sim network off\n"
+        "sim ping none\n"
+        "sim memory 1024\n"
+        "sim start remote throw\n"
+        "sim start consent silent\n"
+        "sim consent region eea\n"
+        "sim consent answer \"1010\" after 2.5\n"
+        "sim consent form fail\n"
+        "sim fetch throttled\n"
+        "sim ping 250\n"
+        "sim consent answer \"0\"\n");
+    ASSERT_EQ(script.size(), 11u);
+    Sim::SimSettings s;
+    const Sim::SimSettings defaults;
+    As<Commands::Sim>(script[0]).apply(s);
+    EXPECT_FALSE(s.network);
+    EXPECT_EQ(s.pingMs, defaults.pingMs);
+    As<Commands::Sim>(script[1]).apply(s);
+    EXPECT_FALSE(s.pingMs);
+    As<Commands::Sim>(script[2]).apply(s);
+    EXPECT_EQ(s.memoryMb, 1024);
+    As<Commands::Sim>(script[3]).apply(s);
+    As<Commands::Sim>(script[4]).apply(s);
+    EXPECT_EQ(s.StartOf("remote"), Sim::StartOutcome::Throw);
+    EXPECT_EQ(s.StartOf("consent"), Sim::StartOutcome::Silent);
+    EXPECT_EQ(s.StartOf("direct"), Sim::StartOutcome::Ok);
+    As<Commands::Sim>(script[5]).apply(s);
+    EXPECT_EQ(s.consentRegion, "eea");
+    As<Commands::Sim>(script[6]).apply(s);
+    EXPECT_EQ(s.consentAnswer, "1010");
+    EXPECT_FLOAT_EQ(s.consentAnswerAfter, 2.5f);
+    As<Commands::Sim>(script[7]).apply(s);
+    EXPECT_TRUE(s.consentFormFails);
+    As<Commands::Sim>(script[8]).apply(s);
+    EXPECT_EQ(s.fetch, Sim::FetchOutcome::Throttled);
+    As<Commands::Sim>(script[9]).apply(s);
+    EXPECT_EQ(s.pingMs, 250);
+    // An answer without "after" keeps the delay set before.
+    As<Commands::Sim>(script[10]).apply(s);
+    EXPECT_EQ(s.consentAnswer, "0");
+    EXPECT_FLOAT_EQ(s.consentAnswerAfter, 2.5f);
 }
 
 TEST(ParseScenario, DragInSteps) {
