@@ -4,6 +4,15 @@
 
 namespace Engine {
 
+// How the app holds its screen, as an editor value names it (the app-open ad is loaded for one).
+enum class ScreenOrientation : int {
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4,
+    AutoRotation = 5
+};
+
 class Screen {
 public:
     static int width();

@@ -22,6 +22,7 @@ class Attribution;
 class ConsentKit;
 class MediationConsent;
 class ProductAnalytics;
+class RemoteConfig;
 }  // namespace Sdk
 namespace Sim {
 struct SimSettings;
@@ -45,7 +46,8 @@ struct Services {
     Haptics* haptics = nullptr;
     Outbox* outbox = nullptr;  // where the analytics services put what they send
     LogSink* log = nullptr;
-    RemoteConfigServer* remoteConfig = nullptr;  // the (simulated) remote-configuration server
+    RemoteConfigServer* remoteConfig = nullptr;    // the (simulated) remote-configuration server
+    Sdk::RemoteConfig* remoteConfigSdk = nullptr;  // the app's client of that server (the SDK)
     // Analytics and consent SDKs.
     Sdk::ProductAnalytics* productAnalytics = nullptr;
     Sdk::AppAnalytics* appAnalytics = nullptr;

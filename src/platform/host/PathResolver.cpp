@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/engine/ScriptableObject.h"
 #include "platform/engine/Services.h"
 #include "platform/engine/ui/Text.h"
 
@@ -36,10 +37,11 @@ Component* FirstComponentOfClass(const Runtime& runtime, std::string_view classN
 }
 
 std::optional<Prop> FieldOf(Object* object, std::string_view name) {
-    auto* component = dynamic_cast<Component*>(object);
-    if (!component) return std::nullopt;
     FindInspector find(name, /*fields=*/true, /*operations=*/false);
-    component->Inspect(find);
+    if (auto* component = dynamic_cast<Component*>(object))
+        component->Inspect(find);
+    else if (auto* asset = dynamic_cast<ScriptableObject*>(object))
+        asset->Inspect(find);  // a configuration asset a component refers to
     return find.field;
 }
 
@@ -55,6 +57,14 @@ Resolved StepFromObject(Object* object, std::string_view name) {
             return r;
         }
         go = component->gameObject();
+    }
+    if (!go) {
+        // A configuration asset has its fields and nothing else.
+        if (auto field = FieldOf(object, name))
+            r.prop = std::move(field);
+        else
+            r.error = "the asset has no field named " + std::string(name);
+        return r;
     }
     if (name == "gameObject") {
         r.object = go;

@@ -10,6 +10,7 @@
 
 #include "platform/engine/ComponentCatalogue.h"
 #include "platform/engine/Inspector.h"
+#include "platform/engine/ScriptableObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/input/InputKit.h"
 #include "platform/engine/ui/Button.h"
@@ -289,18 +290,37 @@ void ScenarioRunner::Run(const Commands::Editor& c) { overrides_.push_back({c, c
 
 void ScenarioRunner::ValidateEditorValue(const Commands::Editor& c) const {
     auto fail = [&](const std::string& why) { ScriptFault("editor " + c.className + "." + c.field + ": " + why); };
-    if (!ComponentCatalogue::Contains(c.className)) fail("the game has no class " + c.className);
+    // A component class, or a configuration asset's (an asset is no component but has editor values).
+    bool asset = !ComponentCatalogue::Contains(c.className) && AssetCatalogue::Contains(c.className);
+    if (!asset && !ComponentCatalogue::Contains(c.className)) fail("the game has no class " + c.className);
     // The class's fields as a fresh instance lists them; the value is tried on that instance too.
-    std::unique_ptr<Component> prototype = ComponentCatalogue::MakePrototype(c.className);
-    if (!prototype) return;  // made with arguments only: checked on the first real one instead
+    std::unique_ptr<Component> prototype = asset ? nullptr : ComponentCatalogue::MakePrototype(c.className);
+    std::unique_ptr<ScriptableObject> assetPrototype = asset ? AssetCatalogue::MakePrototype(c.className) : nullptr;
+    if (!prototype && !assetPrototype) return;  // made with arguments only: checked on the first real one instead
     FindInspector find(c.field, true, false);
-    prototype->Inspect(find);
+    if (prototype)
+        prototype->Inspect(find);
+    else
+        assetPrototype->Inspect(find);
     if (!find.field) fail("no such field");
     if (!find.field->writable) fail("the field cannot be set");
     if (!SetFromText(*find.field, c.value)) fail("cannot set it to " + Quote(c.value));
 }
 
 void ScenarioRunner::ApplyEditorOverrides(Runtime& runtime) {
+    // Configuration assets made since the last pass get theirs once, as a component does before it wakes.
+    ScriptableObject::ForEachLive([&](ScriptableObject* asset) {
+        if (asset->editorValuesSet) return;
+        asset->editorValuesSet = true;
+        for (const EditorOverride& o : overrides_) {
+            if (asset->ClassName() != o.value.className || overrideError_) continue;
+            FindInspector find(o.value.field, true, false);
+            asset->Inspect(find);
+            if (!find.field || !SetFromText(*find.field, o.value.value))
+                overrideError_ = ScriptError(o.line, "editor " + o.value.className + "." + o.value.field +
+                                                         ": cannot set it to " + Quote(o.value.value));
+        }
+    });
     if (overrides_.empty() || overrideError_) return;
     runtime.ForEachObject([&](GameObject* object) {
         for (const auto& component : object->components()) {

@@ -14,6 +14,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/ScriptableObject.h"
 #include "platform/engine/input/ControlPanel.h"
 #include "platform/engine/input/InputKit.h"
 #include "platform/engine/ui/Button.h"
@@ -168,6 +169,37 @@ public:
 
 protected:
     void Awake() override { glowAtAwake = glow; }
+};
+
+// A configuration asset and the component that reads it when it wakes: what it read shows whether
+// the asset's editor values were in place by then.
+class ProbeSettings : public ScriptableObject {
+public:
+    int level = 1;
+    std::vector<std::string> order{"a"};
+    void Inspect(Inspector& in) override {
+        in.Field("level", level);
+        in.Field("order", order);
+    }
+};
+
+class SettingsReader : public MonoBehaviour {
+public:
+    Ref<ProbeSettings> settings;
+    int levelAtAwake = -1;
+    std::string orderAtAwake;
+    void Inspect(Inspector& in) override {
+        in.Field("settings", settings);
+        in.Field("levelAtAwake", levelAtAwake);
+        in.Field("orderAtAwake", orderAtAwake);
+    }
+
+protected:
+    void Awake() override {
+        levelAtAwake = settings->level;
+        for (const std::string& item : settings->order)
+            orderAtAwake += (orderAtAwake.empty() ? "" : "+") + item;
+    }
 };
 
 class Spawner : public MonoBehaviour {
@@ -394,6 +426,8 @@ void BuildMain() {
 void BuildOther() {
     GameObject* marker = GameObject::Create("OtherMarker");
     marker->AddComponent<Text>()->text = "Other scene";
+    auto* reader = GameObject::Create("SettingsReader")->AddComponent<SettingsReader>();
+    reader->settings = ScriptableObject::CreateInstance<ProbeSettings>();
 }
 
 }  // namespace

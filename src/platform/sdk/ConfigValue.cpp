@@ -1,7 +1,6 @@
 #include "platform/sdk/ConfigValue.h"
 
-#include <algorithm>
-#include <cctype>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -9,21 +8,32 @@ namespace Engine {
 
 namespace {
 
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
-bool ParseDouble(const std::string& text, double& out) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(*begin)))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(end[-1])))
-        --end;
-    if (begin < end && *begin == '+') ++begin;
-    auto [ptr, ec] = std::from_chars(begin, end, out);
-    return ec == std::errc() && ptr == end && begin != end;
+// from_chars takes a leading minus but no plus: one plus is dropped here, and a sign after it
+// ("+-5", "++5") leaves an empty text, which is no number.
+std::string_view WithoutPlus(std::string_view s) {
+    if (s.empty() || s.front() != '+') return s;
+    s.remove_prefix(1);
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) return {};
+    return s;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        if (x != b[i]) return false;
+    }
+    return true;
 }
 
 std::string NumberText(double v) {
@@ -35,7 +45,36 @@ std::string NumberText(double v) {
 
 }  // namespace
 
-ConfigValue ConfigValue::FromDefault(const BoxedDefault& value) {
+std::optional<bool> ConfigValue::ParseBoolean(std::string_view text) {
+    static constexpr std::array<std::string_view, 6> kTrue = {"1", "true", "t", "yes", "y", "on"};
+    static constexpr std::array<std::string_view, 7> kFalse = {"0", "false", "f", "no", "n", "off", ""};
+    for (std::string_view t : kTrue)
+        if (EqualsIgnoringCase(text, t)) return true;
+    for (std::string_view f : kFalse)
+        if (EqualsIgnoringCase(text, f)) return false;
+    return std::nullopt;
+}
+
+std::optional<int64_t> ConfigValue::ParseLong(std::string_view text) {
+    std::string_view s = WithoutPlus(Trim(text));
+    if (s.empty()) return std::nullopt;
+    int64_t value = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<double> ConfigValue::ParseDouble(std::string_view text) {
+    std::string_view s = WithoutPlus(Trim(text));
+    if (s.empty()) return std::nullopt;
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    // Infinity and NaN are no use as a time or a count: a timer set to NaN never runs out.
+    if (ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::string ConfigValue::TextOf(const BoxedDefault& value) {
     struct Text {
         std::string operator()(bool b) const { return b ? "true" : "false"; }
         std::string operator()(int32_t i) const { return std::to_string(i); }
@@ -44,25 +83,21 @@ ConfigValue ConfigValue::FromDefault(const BoxedDefault& value) {
         std::string operator()(double d) const { return NumberText(d); }
         std::string operator()(const std::string& s) const { return s; }
     };
-    return ConfigValue(std::visit(Text{}, value), Source::Default);
+    return std::visit(Text{}, value);
 }
 
-bool ConfigValue::BooleanValue() const {
-    std::string t = Lower(text);
-    return t == "true" || t == "1" || t == "yes" || t == "on";
+ConfigValue ConfigValue::FromDefault(const BoxedDefault& value) { return ConfigValue(TextOf(value), Source::Default); }
+
+template <typename T>
+T ConfigValue::Read(std::optional<T> (*parse)(std::string_view), std::string_view asType) const {
+    if (source == Source::Static) return parse(text).value_or(T{});
+    if (std::optional<T> v = parse(text)) return *v;
+    if (onFormatError) onFormatError(*this, asType);
+    return parse(fallback).value_or(T{});
 }
 
-int64_t ConfigValue::LongValue() const {
-    double d = 0;
-    if (!ParseDouble(text, d) || !std::isfinite(d)) return 0;
-    if (d >= 9.2e18) return INT64_MAX;
-    if (d <= -9.2e18) return INT64_MIN;
-    return static_cast<int64_t>(d);
-}
-
-double ConfigValue::DoubleValue() const {
-    double d = 0;
-    return ParseDouble(text, d) ? d : 0.0;
-}
+bool ConfigValue::BooleanValue() const { return Read<bool>(&ParseBoolean, "boolean"); }
+int64_t ConfigValue::LongValue() const { return Read<int64_t>(&ParseLong, "integer"); }
+double ConfigValue::DoubleValue() const { return Read<double>(&ParseDouble, "number"); }
 
 }  // namespace Engine

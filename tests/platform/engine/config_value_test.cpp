@@ -1,36 +1,82 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "platform/sdk/ConfigValue.h"
 
 namespace {
 
 using namespace Engine;
 
+// What the service's rules make of a text: nullopt where the reading is a format error.
 struct Reading {
     const char* text;
-    bool flag;
-    int64_t integer;
-    double number;
+    std::optional<bool> flag;
+    std::optional<int64_t> integer;
+    std::optional<double> number;
 };
 
 class ConfigValueReading : public ::testing::TestWithParam<Reading> {};
 
 TEST_P(ConfigValueReading, AsFlagIntegerAndNumber) {
     const Reading& r = GetParam();
-    ConfigValue v(r.text, ConfigValue::Source::Remote);
-    EXPECT_EQ(v.BooleanValue(), r.flag);
-    EXPECT_EQ(v.LongValue(), r.integer);
-    EXPECT_DOUBLE_EQ(v.DoubleValue(), r.number);
+    EXPECT_EQ(ConfigValue::ParseBoolean(r.text), r.flag);
+    EXPECT_EQ(ConfigValue::ParseLong(r.text), r.integer);
+    EXPECT_EQ(ConfigValue::ParseDouble(r.text), r.number);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ConfigValueReading,
-                         ::testing::Values(Reading{"true", true, 0, 0}, Reading{"TRUE", true, 0, 0},
-                                           Reading{"false", false, 0, 0}, Reading{"1", true, 1, 1},
-                                           Reading{"0", false, 0, 0}, Reading{"120", false, 120, 120},
-                                           Reading{"-1", false, -1, -1}, Reading{"20.5", false, 20, 20.5},
-                                           Reading{" 30 ", false, 30, 30}, Reading{"", false, 0, 0},
-                                           Reading{"soon", false, 0, 0},
-                                           Reading{"4294967297", false, 4294967297, 4294967297.0}));
+constexpr std::nullopt_t no = std::nullopt;
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConfigValueReading,
+    ::testing::Values(Reading{"true", true, no, no}, Reading{"TRUE", true, no, no}, Reading{"t", true, no, no},
+                      Reading{"Yes", true, no, no}, Reading{"y", true, no, no}, Reading{"ON", true, no, no},
+                      Reading{"false", false, no, no}, Reading{"F", false, no, no}, Reading{"no", false, no, no},
+                      Reading{"N", false, no, no}, Reading{"off", false, no, no}, Reading{"", false, no, no},
+                      Reading{"1", true, 1, 1}, Reading{"0", false, 0, 0}, Reading{"120", no, 120, 120},
+                      Reading{"-1", no, -1, -1}, Reading{"+7", no, 7, 7}, Reading{"3.5", no, no, 3.5},
+                      Reading{"20.0", no, no, 20}, Reading{" 30 ", no, 30, 30}, Reading{"soon", no, no, no},
+                      Reading{"truee", no, no, no}, Reading{" true", no, no, no}, Reading{"+-5", no, no, no},
+                      Reading{"nan", no, no, no}, Reading{"inf", no, no, no}, Reading{"1e400", no, no, no},
+                      Reading{"0x10", no, no, no}, Reading{"1e3", no, no, 1000},
+                      Reading{"4294967297", no, 4294967297, 4294967297.0},
+                      Reading{"9223372036854775808", no, no, 9223372036854775808.0}));
+
+// A value read under a key: a text that does not parse answers with the coded default and is
+// reported, once per reading; a static value (a key never registered) reads as nothing, silently.
+TEST(ConfigValue, ReadingThatDoesNotParseFallsBackAndIsReported) {
+    static int reports;
+    static std::string lastType;
+    reports = 0;
+    ConfigValue v("soon", ConfigValue::Source::Remote);
+    v.key = "AdTime";
+    v.fallback = "20";
+    v.onFormatError = [](const ConfigValue&, std::string_view asType) {
+        ++reports;
+        lastType = std::string(asType);
+    };
+    EXPECT_EQ(v.DoubleValue(), 20.0);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(lastType, "number");
+    EXPECT_EQ(v.LongValue(), 20);
+    EXPECT_EQ(lastType, "integer");
+    v.fallback = "true";
+    EXPECT_TRUE(v.BooleanValue());
+    EXPECT_EQ(reports, 3);
+
+    v.text = "3.5";
+    v.fallback = "1";
+    EXPECT_EQ(v.LongValue(), 1);
+    EXPECT_EQ(v.DoubleValue(), 3.5);
+    EXPECT_EQ(reports, 4);
+
+    ConfigValue never("", ConfigValue::Source::Static);
+    never.onFormatError = v.onFormatError;
+    EXPECT_FALSE(never.BooleanValue());
+    EXPECT_EQ(never.LongValue(), 0);
+    EXPECT_EQ(never.DoubleValue(), 0.0);
+    EXPECT_EQ(reports, 4);
+}
 
 TEST(ConfigValue, DefaultsKeepTheirTextForm) {
     EXPECT_EQ(ConfigValue::FromDefault(false).text, "false");
