@@ -28,6 +28,18 @@ void HeadlessApp::Launch(int sceneIndex, float frameTime) {
     android_ = std::make_unique<Sim::SimulatedAndroid>();
     services.android = android_.get();
     if (!services.simSettings) services.simSettings = &defaultSimSettings_;
+    // The analytics and consent SDKs start afresh too; what they keep lives in the data folder.
+    productAnalytics_ = std::make_unique<Sim::ProductAnalyticsSim>();
+    appAnalytics_ = std::make_unique<Sim::AppAnalyticsSim>();
+    attribution_ = std::make_unique<Sim::AttributionSim>();
+    Sim::SimulatedAndroid* device = android_.get();
+    consentKit_ = std::make_unique<Sim::ConsentKitSim>([device] { return device->DeviceUniqueIdentifier(); });
+    mediationConsent_ = std::make_unique<Sim::MediationConsentSim>();
+    services.productAnalytics = productAnalytics_.get();
+    services.appAnalytics = appAnalytics_.get();
+    services.attribution = attribution_.get();
+    services.consentKit = consentKit_.get();
+    services.mediationConsent = mediationConsent_.get();
     services_.emplace(services);
 
     RuntimeSettings settings;

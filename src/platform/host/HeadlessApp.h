@@ -14,7 +14,12 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Services.h"
 #include "platform/sdk/Outbox.h"
+#include "platform/sim/AppAnalyticsSim.h"
+#include "platform/sim/AttributionSim.h"
+#include "platform/sim/ConsentKitSim.h"
 #include "platform/sim/HeadlessHaptics.h"
+#include "platform/sim/MediationConsentSim.h"
+#include "platform/sim/ProductAnalyticsSim.h"
 #include "platform/sim/SimSettings.h"
 #include "platform/sim/SimulatedAndroid.h"
 
@@ -64,6 +69,9 @@ public:
     Outbox& outbox() { return outbox_; }
     HeadlessHaptics& haptics() { return haptics_; }
     Sim::SimulatedAndroid& android() { return *android_; }
+    // The analytics and consent SDKs of this launch.
+    Sim::ConsentKitSim& consentKit() { return *consentKit_; }
+    Sim::MediationConsentSim& mediationConsent() { return *mediationConsent_; }
 
 private:
     const SceneRegistry& scenes_;
@@ -73,6 +81,11 @@ private:
     HeadlessHaptics haptics_;
     Sim::SimSettings defaultSimSettings_;
     std::unique_ptr<Sim::SimulatedAndroid> android_ = std::make_unique<Sim::SimulatedAndroid>();
+    std::unique_ptr<Sim::ProductAnalyticsSim> productAnalytics_;
+    std::unique_ptr<Sim::AppAnalyticsSim> appAnalytics_;
+    std::unique_ptr<Sim::AttributionSim> attribution_;
+    std::unique_ptr<Sim::ConsentKitSim> consentKit_ = std::make_unique<Sim::ConsentKitSim>();
+    std::unique_ptr<Sim::MediationConsentSim> mediationConsent_ = std::make_unique<Sim::MediationConsentSim>();
     std::optional<ScopedServices> services_;  // taken down after the runtime
     std::unique_ptr<Runtime> runtime_;
 };

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/android/DefaultSharedPreferences.h"
 #include "platform/engine/ComponentCatalogue.h"
 #include "platform/engine/Inspector.h"
 #include "platform/engine/ScriptableObject.h"
@@ -16,6 +17,7 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/host/PathResolver.h"
+#include "platform/sdk/TcString.h"
 #include "platform/sim/RemoteConfigServer.h"
 
 namespace Engine::Host {
@@ -95,6 +97,38 @@ ScenarioRunner::ScenarioRunner(const HostRegistration& host, Options options, st
     // `call Android.PressDialogButton "OK"`).
     hostStatics_["Android"] = [this](Inspector& in) {
         if (app_) app_->android().Inspect(in);
+    };
+    // What the consent kit shows and what the app told the mediation SDK ("ConsentKit.formShowing",
+    // "MediationSdk.hasUserConsent").
+    hostStatics_["ConsentKit"] = [this](Inspector& in) {
+        if (!app_) return;
+        Sim::ConsentKitSim& kit = app_->consentKit();
+        in.Property("formShowing", [&kit] { return kit.FormShowing(); });
+        in.Property("formsShown", [&kit] { return kit.formsShown(); });
+        in.Property("status", [&kit] { return static_cast<int>(kit.Status()); });
+    };
+    hostStatics_["MediationSdk"] = [this](Inspector& in) {
+        if (!app_) return;
+        Sim::MediationConsentSim& sdk = app_->mediationConsent();
+        in.Property("hasUserConsent", [&sdk] { return sdk.HasUserConsent(); });
+        in.Property("consentSet", [&sdk] { return sdk.IsUserConsentSet(); });
+    };
+    // The device's default shared preferences by key ("SharedPrefs.IABTCF_gdprApplies"), and the
+    // purposes read back out of the consent string the kit wrote ("SharedPrefs.TCStringPurposes").
+    hostStatics_["SharedPrefs"] = [](Inspector& in) {
+        PrefsStore& prefs = DefaultSharedPreferences::Get();
+        for (const auto& [key, value] : prefs.All()) {
+            if (const auto* number = std::get_if<int32_t>(&value))
+                in.Property(key, [n = *number] { return n; });
+            else
+                in.Property(key, [text = std::get<std::string>(value)] { return text; });
+        }
+        in.Property("TCStringPurposes", [&prefs] {
+            auto decoded = Sdk::DecodeTcCore(prefs.GetString("IABTCF_TCString"));
+            return decoded.core ? decoded.core->PurposeConsentsText(
+                                      static_cast<int>(prefs.GetString("IABTCF_PurposeConsents").size()))
+                                : "unreadable: " + decoded.error;
+        });
     };
     // The addresses the app handed to the browser: "Application.openedUrls[0]".
     hostStatics_["Application"] = [this](Inspector& in) {
