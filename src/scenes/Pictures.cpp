@@ -265,6 +265,22 @@ Picture IconButton(Color tile, Symbol&& symbol) {
     return painter.Take();
 }
 
+// A five-pointed star of the rate-us panel, lit or unlit.
+Picture Star(Color colour) {
+    Painter painter(128, 128);
+    const P c = painter.centre();
+    auto tips = RegularPolygon(c, 58.f, 5, 90.f);
+    std::vector<P> points;
+    for (int i = 0; i < 5; ++i) {
+        points.push_back(tips[static_cast<std::size_t>(i)]);
+        float a = (90.f + 36.f + 72.f * static_cast<float>(i)) * std::numbers::pi_v<float> / 180.f;
+        points.push_back({c.x + 25.f * std::cos(a), c.y + 25.f * std::sin(a)});
+    }
+    painter.Fill([&](P p) { return Polygon(p, points); }, Shade(colour, 0.7f));
+    painter.FillGradient([&](P p) { return Polygon(p, points) + 5.f; }, Lighten(colour, 0.3f), colour);
+    return painter.Take();
+}
+
 Picture Gear() {
     return IconButton(Color{0.45f, 0.36f, 0.85f, 1.f}, [](P p) {
         const P c{56.f, 58.f};
@@ -462,6 +478,8 @@ void RegisterPictures() {
     Add("coin", Coin);
     Add("gear", Gear);
     Add("gun_upgrade", GunUpgrade);
+    Add("star_gold", [] { return Star({1.f, 0.78f, 0.16f, 1.f}); });
+    Add("star_grey", [] { return Star({0.55f, 0.57f, 0.62f, 1.f}); });
     Add("button_spawn", [] { return WideButton({1.f, 0.62f, 0.12f, 1.f}); });
     Add("button_shoot", [] { return WideButton({0.95f, 0.25f, 0.38f, 1.f}); });
     Add("bar_fill", BarFill);

@@ -22,9 +22,9 @@
 namespace GameTest {
 namespace {
 
+using Engine::Vector2Int;
 using QuorvelMediation::CustomAdsScript;
 using QuorvelMediation::VideoType;
-using Engine::Vector2Int;
 using Tesslin::GameManager;
 using Tesslin::GlobalValues;
 
@@ -119,10 +119,8 @@ const RewardCase kRewardCases[] = {
          EXPECT_FALSE(g.continuePanel->activeSelf());
          EXPECT_FALSE(g.levelCompletePanel->activeSelf());
      }},
-    {"GunPanelReward", VideoType::GunPanelReward, [](GameManager& g) { g.OpenGunUpgradePanel(); }, 0, 0, true,
-     nullptr},
-    {"BulletPanelReward", VideoType::BulletPanelReward, [](GameManager& g) { g.OpenBulletUnlockPanel(); }, 0, 1,
-     false,
+    {"GunPanelReward", VideoType::GunPanelReward, [](GameManager& g) { g.OpenGunUpgradePanel(); }, 0, 0, true, nullptr},
+    {"BulletPanelReward", VideoType::BulletPanelReward, [](GameManager& g) { g.OpenBulletUnlockPanel(); }, 0, 1, false,
      [](GameManager& g) {
          EXPECT_FALSE(g.bulletUnlockPanel->activeSelf());
          Tesslin::BulletsGridCell* cell = g.bulletsGrid->CellAt({1, 0});
