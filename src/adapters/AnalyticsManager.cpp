@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "adapters/GDPRConsentHandler.h"
-#include "mediation/PluginsInitializerScript.h"
 #include "mediation/Print.h"
 #include "mediation/SDKManager.h"
 #include "platform/engine/AppStatics.h"
@@ -174,9 +173,7 @@ void AnalyticsManager::SetConsentParameters(int gdprApplies, char personalized) 
 }
 
 void AnalyticsManager::ConsentCallBack() {
-    if (!SDKManager::Instance || !SDKManager::Instance->pluginsInitializerScript) return;
-    if (SDKManager::Instance->pluginsInitializerScript->GDPRInitialization != InitializationProcess::Successfull)
-        return;
+    if (GDPRConsentHandler::PluginStatus() != InitializationProcess::Successfull) return;
     const int sent = GDPRConsentHandler::ConsentWasGatheredAndSent();
     Print::Message({Print::SDKTag, "ConsentWasGatheredAndSent", std::to_string(sent)});
     if (sent != 0) return;

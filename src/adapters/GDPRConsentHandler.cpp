@@ -24,13 +24,19 @@ namespace {
 
 Sdk::ConsentKit* Kit() { return Services::Current().consentKit; }
 
-InitializationProcess* Status() {
-    if (!SDKManager::Instance || !SDKManager::Instance->pluginsInitializerScript) return nullptr;
-    return &SDKManager::Instance->pluginsInitializerScript->GDPRInitialization;
+// The consent plug-in's start status, PluginsInitializerScript's GDPRInitialization, reached by its
+// field name so that this step does not depend on the sequencer's own code.
+std::optional<Prop> StatusField() {
+    if (!SDKManager::Instance) return std::nullopt;
+    Component* plugins = SDKManager::Instance->pluginsInitializerScript.Get();
+    if (!plugins) return std::nullopt;
+    FindInspector find("GDPRInitialization", /*fields=*/true, /*operations=*/false);
+    plugins->Inspect(find);
+    return std::move(find.field);
 }
 
 void SetStatus(InitializationProcess value) {
-    if (auto* status = Status()) *status = value;
+    if (auto field = StatusField(); field && field->setNumber) field->setNumber(static_cast<int>(value));
 }
 
 std::string StatusName() { return Kit() ? Sdk::NameOf(Kit()->Status()) : Sdk::NameOf(Sdk::ConsentStatusKind::Unknown); }
@@ -56,6 +62,12 @@ auto OnMainThread(GDPRConsentHandler* handler, Fn fn) {
 
 }  // namespace
 
+InitializationProcess GDPRConsentHandler::PluginStatus() {
+    auto field = StatusField();
+    if (!field || !field->getNumber) return InitializationProcess::None;
+    return static_cast<InitializationProcess>(static_cast<int>(field->getNumber()));
+}
+
 int GDPRConsentHandler::ConsentWasGatheredAndSent() { return PlayerPrefs::GetInt(kConsentWasGatheredAndSent, 0); }
 void GDPRConsentHandler::SetConsentWasGatheredAndSent(int value) {
     PlayerPrefs::SetInt(kConsentWasGatheredAndSent, value);
@@ -78,10 +90,9 @@ void GDPRConsentHandler::GetGDPRStatus() {
     auto onTimeOut = [self] {
         if (!self) return;
         GDPRConsentHandler& handler = *self.Get();
-        auto* status = Status();
         // Once a form is on screen the user may take as long as they like.
-        if (status && *status == InitializationProcess::InProgress && !handler.DialogueWasLoadedAndShown) {
-            *status = InitializationProcess::Failed;
+        if (PluginStatus() == InitializationProcess::InProgress && !handler.DialogueWasLoadedAndShown) {
+            SetStatus(InitializationProcess::Failed);
             handler.IsTimedOut = true;
             Print::Message({Print::GDPRTag, "IsTimedOut"});
         }

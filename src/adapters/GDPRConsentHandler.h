@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "mediation/InitializationProcess.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/sdk/ConsentKit.h"
 
@@ -34,6 +35,10 @@ public:
     void OnLoadConsentForm(std::shared_ptr<Sdk::ConsentForm> consentForm, std::optional<Sdk::FormError> error);
     void OnShowForm(std::optional<Sdk::FormError> error);
     void ResetConsentInformation();
+
+    // The consent plug-in's start status (PluginsInitializerScript's GDPRInitialization); None
+    // without a start-up sequence.
+    static InitializationProcess PluginStatus();
 
     // The persistent "the decision has reached the services" flag.
     static int ConsentWasGatheredAndSent();
