@@ -25,6 +25,7 @@
 #include "scenes/GridTemplates.h"
 #include "scenes/PanelsScene.h"
 #include "scenes/SceneUi.h"
+#include "scenes/TrackScene.h"
 
 namespace Tesslin::Scenes {
 
@@ -64,8 +65,6 @@ namespace Layout {
 // The main camera looks down the track from behind and above the carrier.
 constexpr Vector3 kMainCamera{0.f, 6.f, -7.f};
 constexpr Vector3 kMainCameraAngles{30.f, 0.f, 0.f};
-// The end of the track, where one of the two end models stands.
-constexpr Vector3 kTrackEnd{0.f, 0.f, 130.f};
 
 // The top row: the settings button on the left, the level in the middle, the coins on the right;
 // the gun upgrade button under the settings button.
@@ -295,11 +294,15 @@ void BuildGameplayScene() {
     // The panels between runs, above everything else, and the buttons that open them.
     const PanelOpeners openers = BuildPanels(m.game, ui);
 
-    // The end of the track shows one of two models.
+    // The track: the brick section built at Shoot, the steered section with its boosters, the end.
     GameManager* game = m.game;
-    game->Girl = GameObject::Create("Girl");
-    game->Tank = GameObject::Create("Tank");
-    game->Girl->transform()->localPosition = game->Tank->transform()->localPosition = Layout::kTrackEnd;
+    const TrackObjects track = BuildTrack(grid);
+    game->boosterPrefabs = BoosterKinds();
+    game->boosterPositions = track.boosterPositions;
+
+    // The end of the track, behind its wall, shows one of two models.
+    game->Girl = GameObject::Create("Girl", track.endModelPlace);
+    game->Tank = GameObject::Create("Tank", track.endModelPlace);
 
     game->mainCamera = mainCamera;
     game->bulletsGrid = grid;
