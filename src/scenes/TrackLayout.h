@@ -37,8 +37,9 @@ inline constexpr float kTileThickness = 0.1f;
 inline constexpr float kBricksSectionZ = 2.f;
 // The bricks' parent, relative to the section: row 0 in the middle of the first tile's first row.
 inline constexpr float kBricksParentZ = kTileLength + kBrickRowStep / 2.f;
-// The ground from behind the carrier's start up to the first tile.
-inline constexpr float kStartGroundFrom = -10.f;
+// The board's camera looks straight down on the carrier's start (z −1.5 … 4.5) and draws over
+// the main camera, so the track leaves that stretch empty: the first tile starts beyond it.
+inline constexpr float kFirstTileZ = kBricksSectionZ + kTileLength;
 // The finish line: a thin gate across the track (its z is set by the generator).
 inline constexpr Engine::Vector3 kFinishLineSize{kTrackWidth, 1.5f, 0.2f};
 // How far behind the finish line the guns' holder stands (the generator's own rule).

@@ -379,12 +379,6 @@ TrackObjects BuildTrack(BulletsGrid* board) {
     track.root = GameObject::Create("Track");
     Transform* on = track.root->transform();
 
-    // From behind the carrier's start to the first tile of the brick section.
-    const float groundTo = L::kBricksSectionZ + L::kTileLength;
-    Shape("StartGround", on, PrimitiveType::Box, kGroundColor,
-          {0.f, -L::kTileThickness / 2.f, (L::kStartGroundFrom + groundTo) / 2.f},
-          {L::kTrackWidth, L::kTileThickness, groundTo - L::kStartGroundFrom});
-
     track.bricksSection = GameObject::Create("BricksSection", on);
     track.bricksSection->transform()->localPosition = {0.f, 0.f, L::kBricksSectionZ};
     Transform* section = track.bricksSection->transform();
