@@ -238,6 +238,7 @@ void GameManager::Inspect(Inspector& in) {
     in.Operation("ShootBulletsBtn", [this] { ShootBulletsBtn(); });
     in.Operation("SpawnBulletBtn", [this] { SpawnBulletBtn(); });
     in.Operation("GridSpawned", [this] { GridSpawned(); });
+    in.Operation("SpawnBoosters", [this] { SpawnBoosters(); });
     in.Operation("playNext", [this] { playNext(); });
     InspectPanels(in);
 }

@@ -307,14 +307,14 @@ GameObject* BuildNextSection(Transform* parent, TrackObjects& track) {
         for (std::size_t column = 0; column < L::kHexagonColumnsX.size(); ++column) {
             const bool middle = column == L::kHexagonColumnsX.size() / 2;
             const int32_t hp = middle ? base + base * L::kMiddleHexagonBonusPercent / 100 : base;
-            BuildHexagonSlot("HexagonSlot " + std::to_string(row) + "," + std::to_string(column), on,
+            BuildHexagonSlot("HexagonSlot" + std::to_string(row) + "_" + std::to_string(column), on,
                              {L::kHexagonColumnsX[column], 0.f, z}, hp);
         }
     }
     // One place before the first row, then one between every two rows, on alternating sides.
     for (int32_t k = 0; k < L::kHexagonRows; ++k) {
         const float z = L::kFirstHexagonRowZ + L::kHexagonRowStep * (static_cast<float>(k) - 0.5f);
-        GameObject* place = GameObject::Create("BoosterPlace " + std::to_string(k), on);
+        GameObject* place = GameObject::Create("BoosterPlace" + std::to_string(k), on);
         place->transform()->localPosition = {k % 2 == 0 ? L::kBoosterSide : -L::kBoosterSide, 0.f, z};
         track.boosterPositions.emplace_back(place->transform());
     }
