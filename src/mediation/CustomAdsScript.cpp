@@ -1,5 +1,9 @@
 #include "mediation/CustomAdsScript.h"
 
+#include <fmt/format.h>
+
+#include "adapters/FirebaseManager.h"
+#include "mediation/Print.h"
 #include "mediation/RewardDispatch.h"
 #include "platform/engine/AppStatics.h"
 #include "platform/engine/Application.h"
@@ -32,10 +36,17 @@ std::vector<std::pair<std::string, BoxedDefault>> CustomAdsScript::AddRemoteConf
     };
 }
 
-ConfigValue CustomAdsScript::GetRemoteValue(std::string_view key) const {
-    for (const auto& [name, value] : AddRemoteConfigDefaultValues())
-        if (name == key) return ConfigValue::FromDefault(value);
-    return ConfigValue();
+ConfigValue CustomAdsScript::GetRemoteValue(std::string_view key) const { return FirebaseManager::GetKey(key); }
+
+void CustomAdsScript::PrintRemoteValues() const {
+    auto whole = [this](const char* key) { return std::to_string(GetRemoteValue(key).LongValue()); };
+    auto flag = [this](const char* key) { return std::string(GetRemoteValue(key).BooleanValue() ? "true" : "false"); };
+    auto number = [this](const char* key) { return fmt::format("{}", GetRemoteValue(key).DoubleValue()); };
+    Print::Message(
+        {"FirebaseTag",         PingThreshold, whole(PingThreshold), ReviewBool,   flag(ReviewBool),  ShowVerbose,
+         flag(ShowVerbose),     STARTADTIME,   number(STARTADTIME),  ADTIME,       number(ADTIME),    NoActiveAd,
+         number(NoActiveAd),    AdType,        whole(AdType),        GridAdBtn,    flag(GridAdBtn),   ShowAdOnGameEnd,
+         flag(ShowAdOnGameEnd), EndModel,      flag(EndModel),       DirectInGame, flag(DirectInGame)});
 }
 
 void CustomAdsScript::ResetAdTimer() { AdTimeExtra = GetRemoteValue(ADTIME).DoubleValue(); }
@@ -113,6 +124,8 @@ void CustomAdsScript::Inspect(Inspector& in) {
     in.Field("levelStartReports", levelStartReports);
     in.Field("lastReportedLevel", lastReportedLevel);
     in.Operation("ResetAdTimer", [this] { ResetAdTimer(); });
+    in.Operation("ResetTimerOnStartAdTime", [this] { ResetTimerOnStartAdTime(); });
+    in.Operation("PrintRemoteValues", [this] { PrintRemoteValues(); });
     in.Operation("RewardFunction", [this](std::string_view type) { RewardFunction(type); });
 }
 

@@ -40,9 +40,10 @@ public:
 
     // The eleven keys with their boxed defaults, in registration order.
     static std::vector<std::pair<std::string, Engine::BoxedDefault>> AddRemoteConfigDefaultValues();
-    // The current value of a key. Until the remote-configuration service is in place it is the
-    // key's coded default; an unknown key reads as an empty value.
+    // The remote-configuration service's current value of a key (FirebaseManager::GetKey).
     Engine::ConfigValue GetRemoteValue(std::string_view key) const;
+    // One log line with every key and its current value.
+    void PrintRemoteValues() const;
 
     void ResetAdTimer();
     void ResetTimerOnStartAdTime();

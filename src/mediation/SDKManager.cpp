@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "adapters/FirebaseManager.h"
 #include "mediation/PluginsInitializerScript.h"
 #include "mediation/Print.h"
 #include "platform/engine/AppStatics.h"
@@ -51,9 +52,8 @@ void SDKManager::Awake() {
 bool SDKManager::IsDeviceValid() const { return !DeviceCheck || Android::Current().SystemMemorySize() > 1024; }
 
 bool SDKManager::VerboseLogging() const {
-    // The remote-configuration component's setting is read here once that component is part of
-    // the layer; without one nothing is verbose.
-    return false;
+    // The remote-configuration component's setting; without one nothing is verbose.
+    return firebaseManager && firebaseManager->ShowVerbose;
 }
 
 int SDKManager::ConvertBannerPosition(BannerPosition bannerPosition, bool, bool IsMediationBanners) {

@@ -40,6 +40,12 @@ void HeadlessApp::Launch(int sceneIndex, float frameTime) {
     services.attribution = attribution_.get();
     services.consentKit = consentKit_.get();
     services.mediationConsent = mediationConsent_.get();
+    // The remote-configuration client of this launch, in front of the server that outlives it;
+    // a launch straight into a later scene finds the server's values already active, as after a
+    // start-up that fetched them.
+    remoteConfigSdk_ = std::make_unique<Sim::RemoteConfigSimulator>(services.remoteConfig);
+    if (sceneIndex != 0) remoteConfigSdk_->FetchAndActivateAtOnce();
+    services.remoteConfigSdk = remoteConfigSdk_.get();
     services_.emplace(services);
 
     RuntimeSettings settings;

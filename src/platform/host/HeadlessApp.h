@@ -20,6 +20,7 @@
 #include "platform/sim/HeadlessHaptics.h"
 #include "platform/sim/MediationConsentSim.h"
 #include "platform/sim/ProductAnalyticsSim.h"
+#include "platform/sim/RemoteConfigSimulator.h"
 #include "platform/sim/SimSettings.h"
 #include "platform/sim/SimulatedAndroid.h"
 
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<Sim::AttributionSim> attribution_;
     std::unique_ptr<Sim::ConsentKitSim> consentKit_ = std::make_unique<Sim::ConsentKitSim>();
     std::unique_ptr<Sim::MediationConsentSim> mediationConsent_ = std::make_unique<Sim::MediationConsentSim>();
+    std::unique_ptr<Sim::RemoteConfigSimulator> remoteConfigSdk_;
     std::optional<ScopedServices> services_;  // taken down after the runtime
     std::unique_ptr<Runtime> runtime_;
 };
