@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "adapters/AnalyticsManager.h"
 #include "adapters/FirebaseManager.h"
 #include "mediation/Print.h"
 #include "mediation/RewardDispatch.h"
@@ -84,18 +85,38 @@ void CustomAdsScript::ShowAdsOnGameEndFunction() {
     // Timed interstitials arrive with the ad networks.
 }
 
-void CustomAdsScript::RewardFunction(std::string_view) {
+void CustomAdsScript::RewardFunction(std::string_view type) {
     DispatchRewardToGame(videoType);
+    // The analytics report, for every purpose up to the game's last one; DoubleCashOnWin and
+    // anything above pay nothing and send nothing.
+    int kind = static_cast<int>(videoType);
+    if (kind >= 0 && kind <= static_cast<int>(VideoType::BulletBtnReward))
+        if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
+            analytics->SendRewardedVideoEvent(type, EventTextToSend);
     ResetAdTimer();
 }
 
-void CustomAdsScript::SendLevel_Start(int levelno, std::string_view) {
+// Level reports reach analytics only while its component is there.
+void CustomAdsScript::GameStartEvent() {
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) analytics->GameStartEvent();
+}
+void CustomAdsScript::SendLevel_Start(int levelno, std::string_view LevelType) {
     ++levelStartReports;
     lastReportedLevel = levelno;
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get()) analytics->SendLevelStart(levelno, LevelType);
 }
-void CustomAdsScript::SendLevel_EndWin(std::string_view) {}
-void CustomAdsScript::SendLevel_EndLose(std::string_view) {}
-void CustomAdsScript::SendLevel_EndLeave(std::string_view) {}
+void CustomAdsScript::SendLevel_EndWin(std::string_view LevelType) {
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
+        analytics->SendLevelEnd(MissionOverValue::Win, LevelType);
+}
+void CustomAdsScript::SendLevel_EndLose(std::string_view LevelType) {
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
+        analytics->SendLevelEnd(MissionOverValue::lose, LevelType);
+}
+void CustomAdsScript::SendLevel_EndLeave(std::string_view LevelType) {
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
+        analytics->SendLevelEnd(MissionOverValue::leave, LevelType);
+}
 
 void CustomAdsScript::Awake() {
     Instance = this;
@@ -126,6 +147,7 @@ void CustomAdsScript::Inspect(Inspector& in) {
     in.Operation("ResetAdTimer", [this] { ResetAdTimer(); });
     in.Operation("ResetTimerOnStartAdTime", [this] { ResetTimerOnStartAdTime(); });
     in.Operation("PrintRemoteValues", [this] { PrintRemoteValues(); });
+    in.Operation("GameStartEvent", [this] { GameStartEvent(); });
     in.Operation("RewardFunction", [this](std::string_view type) { RewardFunction(type); });
 }
 

@@ -60,6 +60,7 @@ public:
     void RewardFunction(std::string_view type);
 
     // Level reports, for the analytics layer.
+    void GameStartEvent();
     void SendLevel_Start(int levelno, std::string_view LevelType);
     void SendLevel_EndWin(std::string_view LevelType);
     void SendLevel_EndLose(std::string_view LevelType);
