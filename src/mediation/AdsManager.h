@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "adapters/AdNetworkAdapters.h"
+#include "mediation/AdCallBack.h"
 #include "mediation/AdTypes.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/MonoBehaviour.h"
@@ -44,6 +46,21 @@ public:
     // The two switches as they stand now.
     static bool AdsRemoved();
     static bool InReview();
+
+    // The two network adapters the facade dispatches to, and the load status of each ad format on
+    // each network (written by the adapters and the loader, read by the facade and the test panel).
+    Engine::Ref<MediationNetworkAdapter> maxAds;
+    Engine::Ref<DirectNetworkAdapter> AdmobManager;
+    AdCallBack AppOpenCallBack = AdCallBack::None;
+    AdCallBack MaxBannerCallBack = AdCallBack::None;
+    AdCallBack AdmobBannerCallBack = AdCallBack::None;
+    AdCallBack MaxSquareBannerCallBack = AdCallBack::None;
+    AdCallBack AdmobSquareBannerCallBack = AdCallBack::None;
+    AdCallBack AdmobIntersitialCallBack = AdCallBack::None;
+    AdCallBack MaxIntersitialCallBack = AdCallBack::None;
+    AdCallBack MaxRewardedCallBack = AdCallBack::None;
+    AdCallBack AdmobRewardedCallBack = AdCallBack::None;
+    AdCallBack CurrentRequestInProcess = AdCallBack::None;
 
     void Inspect(Engine::Inspector& in) override;
 };
