@@ -75,11 +75,13 @@ struct Track {
     Runtime runtime{scenes};
     PhysicsWorld& world = runtime.System<PhysicsWorld>();
     std::vector<Transform*> bullets;
+    std::vector<SphereCollider*> spheres;
     std::vector<float> startZ;
+    bool sweep = false;
     std::vector<Collider*> colliders;  // in the order they registered
     int tick = 0;
 
-    explicit Track(PhysicsWorld::Broadphase mode) {
+    explicit Track(PhysicsWorld::Broadphase mode, bool sweepBullets = false) : sweep(sweepBullets) {
         world.broadphase = mode;
         std::mt19937 rng(42);
         auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
@@ -107,6 +109,8 @@ struct Track {
             auto* sphere = bullet->AddComponent<SphereCollider>();
             sphere->radius = 0.1f;
             sphere->isTrigger = true;
+            sphere->sweepPath = sweep;
+            spheres.push_back(sphere);
             bullet->AddComponent<Rigidbody>()->isKinematic = true;
             bullet->AddComponent<HitCounter>();
             bullets.push_back(bullet->transform());
@@ -115,17 +119,25 @@ struct Track {
     }
 
     // Forward a little; a bullet past the end comes round to the start, so one lap repeats exactly.
+    // A sweeping bullet that comes round is switched off and on, as a pooled bullet fired again is,
+    // so that it does not sweep the whole track back to the start.
     void Advance() {
         tick = (tick + 1) % kLap;
         for (std::size_t i = 0; i < bullets.size(); ++i) {
             float z = startZ[i] + static_cast<float>(tick) * kSpeed;
-            bullets[i]->localPosition.z = z >= kLength ? z - kLength : z;
+            z = z >= kLength ? z - kLength : z;
+            if (sweep && z < bullets[i]->localPosition.z) {
+                spheres[i]->SetEnabled(false);
+                spheres[i]->SetEnabled(true);
+            }
+            bullets[i]->localPosition.z = z;
         }
     }
 };
 
-void RunTrack(benchmark::State& state, PhysicsWorld::Broadphase mode, int warmupSteps, bool requireNoAllocations) {
-    auto track = std::make_unique<Track>(mode);
+void RunTrack(benchmark::State& state, PhysicsWorld::Broadphase mode, int warmupSteps, bool requireNoAllocations,
+              bool sweepBullets = false) {
+    auto track = std::make_unique<Track>(mode, sweepBullets);
     // Past the warm-up every list has grown to the largest the lap needs.
     for (int i = 0; i < warmupSteps; ++i) {
         track->Advance();
@@ -164,6 +176,13 @@ void BM_TriggerStepBruteForce(benchmark::State& state) {
     RunTrack(state, PhysicsWorld::Broadphase::AllPairs, 50, /*requireNoAllocations=*/false);
 }
 BENCHMARK(BM_TriggerStepBruteForce)->Unit(benchmark::kMicrosecond);
+
+// Every bullet tested along its way since the last step, as fired bullets are.
+void BM_TriggerStepSweptBullets(benchmark::State& state) {
+    RunTrack(state, PhysicsWorld::Broadphase::SweepAndPrune, kLap, /*requireNoAllocations=*/true,
+             /*sweepBullets=*/true);
+}
+BENCHMARK(BM_TriggerStepSweptBullets)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------- the peers
 //
@@ -463,7 +482,7 @@ private:
     int column_ = 0;
 };
 
-void BM_FixedStepTypicalRun(benchmark::State& state) {
+void BM_FixedStepSyntheticTrack(benchmark::State& state) {
     SceneRegistry scenes;
     Runtime runtime{scenes};
     PhysicsWorld& world = runtime.System<PhysicsWorld>();
@@ -537,6 +556,6 @@ void BM_FixedStepTypicalRun(benchmark::State& state) {
     state.counters["bricksBroken"] = perStep(RunBrick::broken - brokenBefore);
     state.counters["allocsPerStep"] = perStep(allocations);
 }
-BENCHMARK(BM_FixedStepTypicalRun)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixedStepSyntheticTrack)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -73,6 +73,9 @@ void Bullet::Launch(float speed, int32_t damageValue) {
     fireSpeed = speed;
     fired = true;
     damage = damageValue;
+    // In flight a bullet covers more than a thin brick between two physics steps: it is tested along
+    // its way, so that it hits whatever it passed, first things first.
+    if (Collider* collider = m_collider.Get()) collider->sweepPath = true;
     EnableMeshAndCollider();
 }
 

@@ -228,6 +228,46 @@ INSTANTIATE_TEST_SUITE_P(Angles, Flight,
                                                       148}),  // 25 / (0.24 · 0.707) = 147.3, 35.5 units of path
                          [](const auto& info) { return info.param.name; });
 
+// The fastest gun fires at 19 units a second; at 60 frames a second one frame in six has no physics
+// step, and a bullet then covers more than a thin brick and itself between two steps.
+TEST_F(BulletTest, AFastBulletMissesNoThinBrickAtAnyFrameRate) {
+    for (float frame : {1.f / 60.f, 1.f / 30.f, 0.013f, 0.037f}) {
+        SCOPED_TRACE(frame);
+        std::vector<FakeObstacle*> bricks;
+        for (int i = 0; i < 8; ++i) {
+            auto* brick = Place<FakeObstacle>("Brick", {0.f, 0.f, 2.f + 0.9f * static_cast<float>(i)});
+            brick->GetComponent<BoxCollider>()->size = {0.7f, 0.5f, 0.1f};
+            brick->hp = 1;
+            bricks.push_back(brick);
+        }
+        Bullet* piercing = MakeBullet(3);
+        piercing->hp = 1000;
+        piercing->Launch(19.f, 1);
+        RunFor(0.6f, frame);
+        for (FakeObstacle* brick : bricks)
+            EXPECT_EQ(brick->hits.size(), 1u);
+        EXPECT_EQ(piercing->hp, 1000 - 8);
+
+        // A weak bullet is spent on the first brick and goes on unseen past the next.
+        for (FakeObstacle* brick : bricks) {
+            brick->hits.clear();
+            brick->hp = 100;
+        }
+        Bullet* weak = MakeBullet(1);
+        weak->hp = 1;
+        weak->Launch(19.f, 1);
+        RunFor(0.6f, frame);
+        EXPECT_THAT(bricks[0]->hits, ElementsAre(1));
+        for (std::size_t i = 1; i < bricks.size(); ++i)
+            EXPECT_THAT(bricks[i]->hits, IsEmpty()) << i;
+        for (FakeObstacle* brick : bricks)
+            Destroy(brick->gameObject());
+        Destroy(piercing->gameObject());
+        Destroy(weak->gameObject());
+        Frames(1, frame);
+    }
+}
+
 TEST_F(BulletTest, LaunchShowsAQueuedBulletAndSetsItsSpeedAndDamage) {
     Bullet* bullet = MakeBullet(5);
     bullet->DisableMeshAndCollider();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Time.h"
 #include "platform/engine/physics/BodyIndex.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/PhysicsWorld.h"
@@ -560,6 +561,76 @@ TEST(PhysicsShapeTest, TurnedBoxesOverlapExactlyWhenAnEdgePassesThroughTheOther)
     EXPECT_GT(separateWithinBounds, 200);
 }
 
+// The way tests against the test where the sphere stands, at many points along the way: wherever a
+// point touches, the way touches no later than that; where the way says it touches, the sphere
+// stands (within rounding) touching; at the ends both decide alike.
+TEST(PhysicsShapeTest, WayTestsFindTheFirstMomentTheSphereTouches) {
+    std::mt19937 rng(9);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto point = [&](float reach) {
+        return Vector3{uniform(-reach, reach), uniform(-reach, reach), uniform(-reach, reach)};
+    };
+    auto along = [](Vector3 from, Vector3 to, float t) { return from + (to - from) * t; };
+    constexpr int kSamples = 400;
+    int touched = 0, touchedOnlyBetweenEnds = 0;
+    for (int i = 0; i < 3000; ++i) {
+        SCOPED_TRACE(i);
+        const bool turned = i % 2 == 0;
+        const WorldShape box =
+            WorldShape::Box(point(0.5f), {uniform(0.02f, 0.6f), uniform(0.02f, 0.6f), uniform(0.02f, 0.6f)},
+                            turned ? Quaternion::Euler(uniform(0.f, 360.f), uniform(0.f, 360.f), uniform(0.f, 360.f))
+                                   : Quaternion::Identity());
+        const Vector3 from = point(2.5f), to = i % 7 == 0 ? from : point(2.5f);
+        const float radius = uniform(0.01f, 0.4f);
+        const Vector3 otherFrom = point(1.f), otherTo = i % 3 == 0 ? otherFrom : point(1.f);
+        const float otherRadius = uniform(0.01f, 0.4f);
+
+        float boxTime = -1.f, sphereTime = -1.f;
+        const bool hitsBox = PathTouchesBox(from, to, radius, box, boxTime);
+        const bool hitsSphere = PathsTouch(from, to, radius, otherFrom, otherTo, otherRadius, sphereTime);
+        int firstBox = -1, firstSphere = -1;
+        for (int k = 0; k <= kSamples; ++k) {
+            const float t = static_cast<float>(k) / kSamples;
+            if (firstBox < 0 && SphereTouchesBox(along(from, to, t), radius, box)) firstBox = k;
+            if (firstSphere < 0 && SpheresTouch(along(from, to, t), radius, along(otherFrom, otherTo, t), otherRadius))
+                firstSphere = k;
+        }
+        constexpr float kRounding = 1e-4f;
+        EXPECT_EQ(SphereTouchesBox(from, radius, box), hitsBox && boxTime == 0.f);
+        EXPECT_EQ(SpheresTouch(from, radius, otherFrom, otherRadius), hitsSphere && sphereTime == 0.f);
+        if (SphereTouchesBox(to, radius, box)) {
+            EXPECT_TRUE(hitsBox);
+        }
+        if (SpheresTouch(to, radius, otherTo, otherRadius)) {
+            EXPECT_TRUE(hitsSphere);
+        }
+        if (firstBox >= 0) {
+            ASSERT_TRUE(hitsBox) << "a point of the way touches the box";
+            EXPECT_LE(boxTime, static_cast<float>(firstBox) / kSamples + kRounding);
+        }
+        if (firstSphere >= 0) {
+            ASSERT_TRUE(hitsSphere) << "a point of the way touches the sphere";
+            EXPECT_LE(sphereTime, static_cast<float>(firstSphere) / kSamples + kRounding);
+        }
+        if (hitsBox) {
+            EXPECT_GE(boxTime, 0.f);
+            EXPECT_LE(boxTime, 1.f);
+            EXPECT_TRUE(SphereTouchesBox(along(from, to, boxTime), radius + kRounding, box)) << boxTime;
+        }
+        if (hitsSphere) {
+            EXPECT_TRUE(SpheresTouch(along(from, to, sphereTime), radius + kRounding,
+                                     along(otherFrom, otherTo, sphereTime), otherRadius))
+                << sphereTime;
+        }
+        touched += hitsBox;
+        touchedOnlyBetweenEnds += hitsBox && !SphereTouchesBox(from, radius, box) && !SphereTouchesBox(to, radius, box);
+    }
+    // Plenty of ways that pass through a box without touching it at either end, the case the
+    // sweep is for.
+    EXPECT_GT(touched, 200);
+    EXPECT_GT(touchedOnlyBetweenEnds, 150);
+}
+
 TEST(PhysicsBodyIndexTest, AgreesWithAMapThroughGrowthAndRemovals) {
     // Stand-in addresses: the index only hashes and compares them.
     alignas(64) static char arena[64 * 1024];
@@ -631,9 +702,10 @@ struct Layout {
     const char* name;
     unsigned seed;
     int spheres, boxes;
-    float length;      // of the track along z
-    bool turnedBoxes;  // boxes at random angles (their bounds then overlap more than they do)
-    bool nested;       // half the bullets carry their collider on a child of the body
+    float length;       // of the track along z
+    bool turnedBoxes;   // boxes at random angles (their bounds then overlap more than they do)
+    bool nested;        // half the bullets carry their collider on a child of the body
+    bool fast = false;  // half the spheres sweep their way, at up to ten times the speed
     friend void PrintTo(const Layout& p, std::ostream* os) { *os << p.name; }
 };
 
@@ -675,7 +747,10 @@ protected:
         }
         std::vector<float> speed;
         for (std::size_t i = 0; i < movers.size(); ++i)
-            speed.push_back(uniform(-0.1f, 0.3f));
+            speed.push_back(uniform(-0.1f, 0.3f) * (layout.fast && i % 2 == 0 ? 10.f : 1.f));
+        if (layout.fast)
+            for (std::size_t i = 0; i < movers.size(); i += 2)
+                movers[i]->gameObject()->GetComponentInChildren<SphereCollider>()->sweepPath = true;
         for (int step = 0; step < 40; ++step) {
             for (std::size_t i = 0; i < movers.size(); ++i)
                 movers[i]->localPosition.z += speed[i];
@@ -703,7 +778,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TriggerBroadphaseTest,
                          ::testing::Values(Layout{"SparseTrack", 1, 60, 40, 60.f, false, false},
                                            Layout{"DenseTrack", 2, 120, 80, 12.f, false, true},
                                            Layout{"TurnedHexagons", 3, 80, 50, 20.f, true, false},
-                                           Layout{"Crowded", 4, 150, 30, 4.f, true, true}),
+                                           Layout{"Crowded", 4, 150, 30, 4.f, true, true},
+                                           Layout{"FastSweeping", 5, 80, 60, 30.f, true, true, true}),
                          [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 // A long lap of what the game does to colliders while they touch: moving, switching off and on,
@@ -804,8 +880,12 @@ protected:
                 holder->GetComponent<ContactLog>()->onEnter = [](ContactLog& self, Collider*) {
                     self.GetComponent<SphereCollider>()->SetEnabled(false);
                 };
+            // Some sweep their way, and those go faster.
+            const bool sweeps = i % 4 == 1;
+            holder->GetComponent<SphereCollider>()->sweepPath = sweeps;
             // Some wait in place, so that only their settings change.
-            movers.push_back(Mover{root->transform(), i % 7 == 3 ? 0.f : uniform(-0.05f, 0.15f)});
+            movers.push_back(
+                Mover{root->transform(), i % 7 == 3 ? 0.f : uniform(-0.05f, 0.15f) * (sweeps ? 6.f : 1.f)});
             spheres.push_back(holder->GetComponent<SphereCollider>());
         }
 
@@ -832,6 +912,10 @@ protected:
                 makeBrick();
             }
             if (chance(8)) spheres[pick(spheres.size())]->radius = uniform(0.05f, 0.4f);
+            if (chance(3)) {  // a sphere starts or stops sweeping its way
+                SphereCollider* s = spheres[pick(spheres.size())];
+                s->sweepPath = !s->sweepPath;
+            }
             if (chance(8)) {
                 auto* box = bricks[pick(bricks.size())]->GetComponent<BoxCollider>();
                 if (chance(50))
@@ -897,6 +981,134 @@ TEST_F(TriggerLongLapTest, SweepAgreesWithAllPairsStepByStep) {
             };
             ADD_FAILURE() << "sweep:" << upToStepEnd(swept) << "\nall pairs:" << upToStepEnd(everyPair);
         }
+    }
+}
+
+// ---------------------------------------------------------------- fast bullets
+//
+// A fired bullet moves in Update by its speed times the frame time, while contacts are found in
+// fixed steps: at 60 frames a second one frame in six has no step, and a bullet covers two frames'
+// way between two steps. The fastest gun fires at its movement plus 7 (movement up to 12: 19 units a
+// second); the thinnest brick is 0.1 deep.
+
+constexpr float kBulletRadius = 0.18f;  // the board's bullets
+constexpr float kThinnest = 0.1f;
+
+// Flies along +z in Update, as a fired bullet does; a spent one switches its collider off on its
+// first hit, as a bullet whose points are used up does.
+class Flyer : public MonoBehaviour {
+public:
+    float speed = 0.f;
+    bool spent = false;
+
+protected:
+    void Update() override { transform()->localPosition.z += speed * Time::deltaTime(); }
+    void OnTriggerEnter(Collider*) override {
+        if (spent) GetComponent<SphereCollider>()->SetEnabled(false);
+    }
+};
+
+struct Flight {
+    float speed;      // units a second
+    float frameTime;  // seconds
+    friend void PrintTo(const Flight& f, std::ostream* os) { *os << f.speed << " u/s at " << f.frameTime << " s"; }
+};
+
+class FlightTest : public PhysicsTest {
+protected:
+    // Thin bricks across the way at uneven spacing, one of them turned like a hexagon; made far to
+    // near, so that registration order is the opposite of the order along the way.
+    std::vector<std::string> Fly(Flight flight, bool sweep, bool spent) {
+        runtime.reset();
+        runtime = std::make_unique<Runtime>(scenes_);
+        Journal().clear();
+        Launch();
+        const float row[] = {3.f, 3.25f, 4.1f, 5.f, 5.3f, 6.45f, 7.f, 8.2f, 9.1f, 9.35f};
+        std::vector<std::string> order;
+        for (int i = 9; i >= 0; --i) {
+            GameObject* brick = Brick("Brick" + std::to_string(i), {0.f, 0.f, row[i]}, {0.7f, 0.5f, kThinnest});
+            if (i == 5) brick->transform()->SetLocalEulerAngles({0.f, 30.f, 0.f});
+        }
+        GameObject* bullet = Bullet("Bullet", {0.05f, 0.f, 0.f}, kBulletRadius);
+        auto* flyer = bullet->AddComponent<Flyer>();
+        flyer->speed = flight.speed;
+        flyer->spent = spent;
+        bullet->GetComponent<SphereCollider>()->sweepPath = sweep;
+        // Well past the last brick.
+        while (bullet->transform()->localPosition.z < 11.f)
+            runtime->Frame(flight.frameTime);
+        // The steps that test the last of the way.
+        runtime->Frame(flight.frameTime);
+        runtime->Frame(flight.frameTime);
+        return Journal();
+    }
+    static std::vector<std::string> Hits(int bricks) {
+        std::vector<std::string> out;
+        for (int i = 0; i < bricks; ++i) {
+            const std::string brick = "Brick" + std::to_string(i);
+            out.push_back(brick + ".log <- Bullet");
+            out.push_back("Bullet.log <- " + brick);
+        }
+        return out;
+    }
+};
+
+class FastBulletTest : public FlightTest, public ::testing::WithParamInterface<Flight> {};
+
+TEST_P(FastBulletTest, SpentBulletHitsTheFirstBrickOnItsWayExactlyOnce) {
+    EXPECT_EQ(Fly(GetParam(), /*sweep=*/true, /*spent=*/true), Hits(1));
+}
+
+TEST_P(FastBulletTest, PiercingBulletHitsEveryBrickOnceInTheOrderOfItsWay) {
+    EXPECT_EQ(Fly(GetParam(), /*sweep=*/true, /*spent=*/false), Hits(10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, FastBulletTest,
+                         ::testing::Values(Flight{19.f, 1.f / 60.f}, Flight{19.f, 1.f / 30.f},
+                                           Flight{19.f, 1.f / 144.f}, Flight{19.f, 0.013f}, Flight{19.f, 0.037f},
+                                           Flight{19.f, 0.0217f}, Flight{60.f, 1.f / 60.f}, Flight{60.f, 0.029f},
+                                           Flight{250.f, 1.f / 60.f}, Flight{250.f, 0.037f}, Flight{1000.f, 0.05f}),
+                         [](const ::testing::TestParamInfo<Flight>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
+
+// A pooled bullet is switched off, moved and switched on again: it starts where it stands, and so
+// does one whose sweep was off for a step, rather than sweeping from where it was long ago.
+TEST_F(PhysicsTest, SweptWayStartsAfreshAfterAGap) {
+    Launch();
+    Brick("Brick", {0.f, 0.f, 3.f}, {0.7f, 0.5f, kThinnest});
+    GameObject* bullet = Bullet("Bullet", {0.f, 0.f, 0.f}, kBulletRadius);
+    auto* sphere = bullet->GetComponent<SphereCollider>();
+    sphere->sweepPath = true;
+    Step();
+    sphere->SetEnabled(false);
+    bullet->transform()->localPosition.z = 6.f;
+    Step();
+    sphere->SetEnabled(true);
+    Step(2);
+    EXPECT_THAT(Journal(), IsEmpty()) << "switched on again beyond the brick";
+
+    sphere->sweepPath = false;
+    bullet->transform()->localPosition.z = 0.f;
+    Step();
+    sphere->sweepPath = true;
+    Step();
+    EXPECT_THAT(Journal(), IsEmpty()) << "sweeping again after a step without";
+
+    bullet->transform()->localPosition.z = 6.f;
+    Step();
+    EXPECT_THAT(Journal(), ElementsAre("Brick.log <- Bullet", "Bullet.log <- Brick")) << "swept through";
+}
+
+// Without the sweep the same flight misses bricks: what the sweep is for, and a check that the
+// flights above are fast enough to need it.
+TEST_F(FlightTest, BulletTestedOnlyWhereItStandsPassesThroughThinBricks) {
+    const std::vector<std::string> journal = Fly(Flight{19.f, 1.f / 60.f}, /*sweep=*/false, /*spent=*/false);
+    const std::vector<std::string> all = Hits(10);
+    EXPECT_LT(journal.size(), all.size());
+    for (const std::string& line : journal) {
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), line), 1) << line;
+        EXPECT_NE(std::find(all.begin(), all.end(), line), all.end()) << line;
     }
 }
 

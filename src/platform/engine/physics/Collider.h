@@ -20,6 +20,12 @@ public:
     // A trigger reports contacts without pushing anything; the game's bullets and pickups are all
     // triggers, and a pair needs at least one of them to report at all.
     bool isTrigger = false;
+    // A sphere that moves a long way between two physics steps (a fired bullet) could pass through a
+    // thin box without ever standing in it at a step. With this set, a sphere is tested along the
+    // straight path its centre took since the last step, and its contacts along the way begin in the
+    // order it met them. The first step after the collider is switched on has no path: it is tested
+    // where it stands. Boxes are always tested where they stand.
+    bool sweepPath = false;
 
     ~Collider() override;
 

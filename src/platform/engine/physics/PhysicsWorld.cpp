@@ -35,8 +35,15 @@ inline bool SameBits(const Quaternion& a, const Quaternion& b) {
 // insertion pass then never costs more than this many moves per collider.
 constexpr std::size_t kMaxShift = 16;
 
-// An entry's radius for a box whose axes are the world's (any other box has -1).
+// An entry's radius for a box whose axes are the world's (any other box has -1), and for a sphere
+// whose entry spans the way it took in this step (its radius is with the path).
+constexpr float kTurnedBox = -1.f;
 constexpr float kSquareBox = -2.f;
+constexpr float kSweptSphere = -3.f;
+
+bool ContactBefore(float timeA, uint64_t a1, uint64_t b1, float timeB, uint64_t a2, uint64_t b2) {
+    return timeA != timeB ? timeA < timeB : KeyLess(a1, b1, a2, b2);
+}
 
 // The sphere-box test for a box with the world's axes. Each distance along an axis is exactly what
 // the general test's dot product with that unit axis gives (the other terms are zeros), so both
@@ -72,6 +79,7 @@ PhysicsWorld::PhysicsWorld() {
     proxies_.ReserveFree(kLevel);
     live_.reserve(kLevel);
     shapes_.reserve(kLevel);
+    paths_.reserve(kLevel);
     serials_.reserve(kLevel);
     incoming_.reserve(kLevel);
     for (List* list : {&triggers_, &solids_, &scratch_}) {
@@ -109,6 +117,7 @@ void PhysicsWorld::Register(Collider* collider) {
     if (slot >= live_.size()) {
         live_.resize(slot + 1, nullptr);
         shapes_.resize(slot + 1);
+        paths_.resize(slot + 1);
         serials_.resize(slot + 1, 0);
         partners_.resize(slot + 1);
     }
@@ -122,6 +131,7 @@ void PhysicsWorld::Register(Collider* collider) {
         p.kind = Kind::Box;
     live_[slot] = collider;
     serials_[slot] = p.serial;
+    paths_[slot] = Path{};  // a new registration starts where it stands
     collider->slot_ = static_cast<int32_t>(slot);
     collider->serial_ = p.serial;
     // Measured and sorted in by the next step, together with everything else added until then.
@@ -174,6 +184,11 @@ void PhysicsWorld::FixedStep() {
     std::swap(previousOverlaps_, overlaps_);
     overlaps_.clear();
     overlapsSorted_ = broadphase == Broadphase::AllPairs;
+    // The callbacks' order: by the moment in the step the pair first touched, then by the
+    // registration order of side A, then of side B.
+    std::sort(newContacts_.begin(), newContacts_.end(), [](const NewContact& x, const NewContact& y) {
+        return ContactBefore(x.time, x.serialA, x.serialB, y.time, y.serialA, y.serialB);
+    });
     // Callbacks may enable, disable, create and destroy colliders; none of that touches the lists
     // above until the next step.
     for (std::size_t i = 0; i < newContacts_.size(); ++i)
@@ -209,10 +224,6 @@ void PhysicsWorld::SweepStep() {
 
     SweepTriggers();
     SweepTriggersAgainstSolids();
-    // The callbacks' order: by the registration order of side A, then of side B.
-    std::sort(newContacts_.begin(), newContacts_.end(), [](const NewContact& x, const NewContact& y) {
-        return KeyLess(x.serialA, x.serialB, y.serialA, y.serialB);
-    });
 }
 
 void PhysicsWorld::RefreshList(List& list, bool triggers) {
@@ -373,6 +384,70 @@ inline void PhysicsWorld::PlaceSphere(Entry& e, Watch& w, const SphereCollider& 
 
 // Brings the entry and its watch up to date and says whether the collider is a trigger.
 inline bool PhysicsWorld::Measure(Entry& e, Watch& w) {
+    const bool trigger = MeasureShape(e, w);
+    if (w.kind == Kind::Sphere) TracePath(e, w);
+    return trigger;
+}
+
+namespace {
+
+template <typename E>
+void PlaceSphereEntry(E& e, Vector3 center, float radius) {
+    e.minZ = center.z - radius;
+    e.maxZ = center.z + radius;
+    e.minX = center.x - radius;
+    e.maxX = center.x + radius;
+    e.minY = center.y - radius;
+    e.maxY = center.y + radius;
+    if (!(e.minZ <= e.maxZ) || !(e.minX <= e.maxX) || !(e.minY <= e.maxY)) Park(e);
+}
+
+// The box around a sphere's whole way.
+template <typename E>
+void PlaceWayEntry(E& e, Vector3 from, Vector3 to, float radius) {
+    e.minZ = std::min(from.z, to.z) - radius;
+    e.maxZ = std::max(from.z, to.z) + radius;
+    e.minX = std::min(from.x, to.x) - radius;
+    e.maxX = std::max(from.x, to.x) + radius;
+    e.minY = std::min(from.y, to.y) - radius;
+    e.maxY = std::max(from.y, to.y) + radius;
+    if (!(e.minZ <= e.maxZ) || !(e.minX <= e.maxX) || !(e.minY <= e.maxY)) Park(e);
+}
+
+}  // namespace
+
+PhysicsWorld::Path& PhysicsWorld::Trace(uint32_t slot, Vector3 center, float radius) {
+    Path& p = paths_[slot];
+    // Only a way traced in the step just before continues; after a gap the sphere starts afresh.
+    const Vector3 from = p.step == step_ - 1 ? p.to : center;
+    p = Path{from, center, radius, !SameBits(from, center), step_};
+    return p;
+}
+
+// A sweeping sphere's entry spans its way when it moved; otherwise (and once it stops sweeping) it
+// is the plain sphere again. An entry left as it was by the measure may still span last step's way.
+inline void PhysicsWorld::TracePath(Entry& e, const Watch& w) {
+    const bool spanning = e.radius == kSweptSphere;
+    const bool sweep = w.collider->sweepPath;
+    if (!sweep && !spanning) return;
+    const Vector3 center = e.center;
+    const float radius = spanning ? paths_[e.slot].radius : e.radius;
+    if (!sweep) {
+        e.radius = radius;
+        PlaceSphereEntry(e, center, radius);
+        return;
+    }
+    const Path& p = Trace(e.slot, center, radius);
+    if (p.moving) {
+        e.radius = kSweptSphere;
+        PlaceWayEntry(e, p.from, p.to, radius);
+    } else if (spanning) {
+        e.radius = radius;
+        PlaceSphereEntry(e, center, radius);
+    }
+}
+
+inline bool PhysicsWorld::MeasureShape(Entry& e, Watch& w) {
     const Collider* c = w.collider;
     if (w.kind == Kind::Sphere && w.levels == 1 && w.measured && !w.transform->parent()) {
         // The bullets, every step: a sphere on an object without a parent is compared and placed
@@ -505,23 +580,43 @@ void PhysicsWorld::SweepTriggersAgainstSolids() {
     pairsExamined_ += examined;
 }
 
+inline PhysicsWorld::Mover PhysicsWorld::MoverOf(const Entry& e) const {
+    if (e.radius == kSweptSphere) {
+        const Path& p = paths_[e.slot];
+        return Mover{p.from, p.to, p.radius, nullptr};
+    }
+    if (!std::signbit(e.radius)) return Mover{e.center, e.center, e.radius, nullptr};
+    return Mover{e.center, e.center, 0.f, &shapes_[e.slot]};
+}
+
+bool PhysicsWorld::Contact(const Mover& a, const Mover& b, float& time) {
+    if (a.box) return PathTouchesBox(b.from, b.to, b.radius, *a.box, time);
+    if (b.box) return PathTouchesBox(a.from, a.to, a.radius, *b.box, time);
+    return PathsTouch(a.from, a.to, a.radius, b.from, b.to, b.radius, time);
+}
+
 void PhysicsWorld::Touching(const Entry& x, const Entry& y) {
     const bool sx = !std::signbit(x.radius), sy = !std::signbit(y.radius);
     bool touch;
+    float time = 0.f;
     if (sx && sy)
         touch = SpheresTouch(x.center, x.radius, y.center, y.radius);
-    else if (sx)
-        touch = y.radius == kSquareBox ? SphereTouchesSquareBox(x.center, x.radius, shapes_[y.slot])
-                                       : SphereTouchesBox(x.center, x.radius, shapes_[y.slot]);
-    else if (sy)
-        touch = x.radius == kSquareBox ? SphereTouchesSquareBox(y.center, y.radius, shapes_[x.slot])
-                                       : SphereTouchesBox(y.center, y.radius, shapes_[x.slot]);
-    else
+    else if (sx && y.radius == kSquareBox)
+        touch = SphereTouchesSquareBox(x.center, x.radius, shapes_[y.slot]);
+    else if (sy && x.radius == kSquareBox)
+        touch = SphereTouchesSquareBox(y.center, y.radius, shapes_[x.slot]);
+    else if (sx && y.radius == kTurnedBox)
+        touch = SphereTouchesBox(x.center, x.radius, shapes_[y.slot]);
+    else if (sy && x.radius == kTurnedBox)
+        touch = SphereTouchesBox(y.center, y.radius, shapes_[x.slot]);
+    else if (x.radius != kSweptSphere && y.radius != kSweptSphere)
         touch = BoxesOverlap(shapes_[x.slot], shapes_[y.slot]);
+    else
+        touch = Contact(MoverOf(x), MoverOf(y), time);
     if (!touch) return;
     const uint64_t a = x.serial, b = y.serial;
     const PairKey key = a < b ? PairKey{a, b, x.slot, y.slot} : PairKey{b, a, y.slot, x.slot};
-    if (!RecordOverlap(key)) NewContactFound(key);
+    if (!RecordOverlap(key)) NewContactFound(key, time);
 }
 
 // ---------------------------------------------------------------- the reference
@@ -534,9 +629,16 @@ void PhysicsWorld::AllPairsStep() {
         WorldShape s;
         p.collider->ComputeWorldShape(s);
         shapes_[slot] = s;
-        Measured m{s.min.z,  s.max.z,         s.min.x, s.max.x, s.min.y, s.max.y, slot, p.collider->isTrigger,
-                   p.object, BodyOf(p.object)};
+        Measured m{s.min.z,  s.max.z,          s.min.x, s.max.x, s.min.y, s.max.y, slot, p.collider->isTrigger,
+                   p.object, BodyOf(p.object), false};
         if (!(m.minZ <= m.maxZ) || !(m.minX <= m.maxX) || !(m.minY <= m.maxY)) Park(m);
+        if (p.kind == Kind::Sphere && p.collider->sweepPath) {
+            const Path& way = Trace(slot, s.center, s.radius);
+            if (way.moving) {
+                m.swept = true;
+                PlaceWayEntry(m, way.from, way.to, way.radius);
+            }
+        }
         everything_.push_back(m);
     };
     for (List* list : {&triggers_, &solids_}) {
@@ -568,7 +670,7 @@ void PhysicsWorld::AllPairsStep() {
             ++old;
         if (old < previousOverlaps_.size() && previousOverlaps_[old].a == o.a && previousOverlaps_[old].b == o.b)
             continue;
-        NewContactFound(o);
+        NewContactFound(o, TimeOfContact(o.slotA, o.slotB));
     }
 }
 
@@ -578,12 +680,38 @@ void PhysicsWorld::ConsiderPair(const Measured& first, const Measured& second) {
         return;
     if (first.object == second.object) return;
     if (first.body == second.body) return;  // neither has a body, or both move with the same one
-    if (!ShapesOverlap(shapes_[first.slot], shapes_[second.slot])) return;
+    if (first.swept || second.swept) {
+        float time;
+        auto mover = [&](const Measured& m) {
+            const ShapeCore& s = shapes_[m.slot];
+            if (m.swept) return Mover{paths_[m.slot].from, paths_[m.slot].to, paths_[m.slot].radius, nullptr};
+            if (s.IsSphere()) return Mover{s.center, s.center, s.radius, nullptr};
+            return Mover{s.center, s.center, 0.f, &s};
+        };
+        if (!Contact(mover(first), mover(second), time)) return;
+    } else if (!ShapesOverlap(shapes_[first.slot], shapes_[second.slot])) {
+        return;
+    }
     uint64_t a = serials_[first.slot], b = serials_[second.slot];
     if (a < b)
         RecordOverlap(PairKey{a, b, first.slot, second.slot});
     else
         RecordOverlap(PairKey{b, a, second.slot, first.slot});
+}
+
+// Worked out again for the few pairs that are new, from what the step recorded.
+float PhysicsWorld::TimeOfContact(uint32_t slotA, uint32_t slotB) const {
+    auto moving = [&](uint32_t slot) { return paths_[slot].step == step_ && paths_[slot].moving; };
+    if (!moving(slotA) && !moving(slotB)) return 0.f;
+    auto mover = [&](uint32_t slot) {
+        const ShapeCore& s = shapes_[slot];
+        if (moving(slot)) return Mover{paths_[slot].from, paths_[slot].to, paths_[slot].radius, nullptr};
+        if (s.IsSphere()) return Mover{s.center, s.center, s.radius, nullptr};
+        return Mover{s.center, s.center, 0.f, &s};
+    };
+    float time = 0.f;
+    Contact(mover(slotA), mover(slotB), time);
+    return time;
 }
 
 const Rigidbody* PhysicsWorld::BodyOf(const GameObject* object) const {
@@ -639,8 +767,8 @@ bool PhysicsWorld::RecordOverlap(const PairKey& key) {
     return std::binary_search(spill.begin(), spill.end(), SlotKey(key));
 }
 
-void PhysicsWorld::NewContactFound(const PairKey& key) {
-    newContacts_.push_back(NewContact{key.a, key.b, key.slotA, key.slotB});
+void PhysicsWorld::NewContactFound(const PairKey& key, float time) {
+    newContacts_.push_back(NewContact{key.a, key.b, key.slotA, key.slotB, time});
 }
 
 bool PhysicsWorld::StillTouching(const NewContact& contact) const {

@@ -16,6 +16,13 @@
 // collider; a pair not found in the previous generation is new, and only the new pairs are sorted
 // (by the registration order of both sides) to give the callbacks a fixed order. Once the set of colliders is steady a
 // step allocates nothing.
+//
+// A sphere set to sweep its path is tested along the straight line its centre took since the last
+// step: its list entry then spans the whole way, and the pair test finds the fraction of the way at
+// which it first touched. New contacts are delivered in order of that moment (zero for every pair
+// that was touching where it stood), then by registration order, so a fast bullet meets the bricks
+// on its way in the order it reached them, and one that is spent at the first never hears of the
+// next.
 
 #include <cstddef>
 #include <cstdint>
@@ -130,6 +137,7 @@ private:
         bool trigger;
         const GameObject* object;
         const Rigidbody* body;
+        bool swept;  // a sphere tested along its way
     };
     // Both sides by slot: a collider leaves its slot (and nulls it) before it is destroyed, and the
     // slot is not given out again before the next step, so the slot and the serial tell whether a
@@ -137,6 +145,20 @@ private:
     struct NewContact {
         uint64_t serialA, serialB;
         uint32_t slotA, slotB;
+        float time;  // the fraction of the step at which the two first touched
+    };
+    // The way a sweeping sphere took in the last step it was traced in.
+    struct Path {
+        Vector3 from, to;
+        float radius = 0.f;
+        bool moving = false;  // from and to differ
+        uint64_t step = ~0ull;
+    };
+    // One side of a pair tested along the way: a box standing still, or a sphere from `from` to `to`.
+    struct Mover {
+        Vector3 from, to;
+        float radius;
+        const ShapeCore* box;
     };
     // The partners a collider overlapped in one step, kept by the slot of side A: the few a collider
     // has at a time sit inline, the rest go to that step's overflow list. A slot is given to a new
@@ -163,6 +185,12 @@ private:
     void SweepStep();
     void RefreshList(List& list, bool triggers);
     bool Measure(Entry& entry, Watch& watch);
+    bool MeasureShape(Entry& entry, Watch& watch);
+    void TracePath(Entry& entry, const Watch& watch);
+    // Where a sweeping sphere starts this step's way from, and the record of it.
+    Path& Trace(uint32_t slot, Vector3 center, float radius);
+    Mover MoverOf(const Entry& entry) const;
+    static bool Contact(const Mover& a, const Mover& b, float& time);
     void PlaceSphere(Entry& entry, Watch& watch, const SphereCollider& sphere);
     int Compare(const Entry& entry, const Watch& watch) const;
     void WatchChain(uint32_t slot, Watch& watch);
@@ -175,13 +203,14 @@ private:
     // ---- the reference
     void AllPairsStep();
     void ConsiderPair(const Measured& first, const Measured& second);
+    float TimeOfContact(uint32_t slotA, uint32_t slotB) const;
     const Rigidbody* BodyOf(const GameObject* object) const;
 
     // ---- both
     void DropUnregistered();
     // Records the pair for this step and says whether it overlapped in the previous one.
     bool RecordOverlap(const PairKey& key);
-    void NewContactFound(const PairKey& key);
+    void NewContactFound(const PairKey& key, float time);
     void Deliver(const NewContact& contact);
     bool StillTouching(const NewContact& contact) const;
     static uint64_t SlotKey(const PairKey& key) { return uint64_t{key.slotA} << 32 | key.slotB; }
@@ -190,6 +219,7 @@ private:
     SlotPool<Proxy> proxies_;
     std::vector<const Collider*> live_;  // null once unregistered
     std::vector<ShapeCore> shapes_;      // boxes, as of the last measure
+    std::vector<Path> paths_;            // sweeping spheres
     std::vector<uint64_t> serials_;
     std::vector<uint32_t> pendingFree_;
     std::vector<uint32_t> incoming_;  // registered since the last step, not yet in a list

@@ -68,4 +68,14 @@ inline bool ShapesOverlap(const ShapeCore& a, const ShapeCore& b) {
     return BoxesOverlap(a, b);
 }
 
+// A sphere moving along a straight line in one step, from `from` to `to`, tested against a box
+// standing still: the earliest fraction of the way (0 at `from`, 1 at `to`) at which it touches,
+// or false when it never does. At either end it decides exactly as SphereTouchesBox does there, so
+// a sphere that has not moved is tested just as any other.
+bool PathTouchesBox(Vector3 from, Vector3 to, float radius, const ShapeCore& box, float& time);
+
+// Two spheres moving along straight lines at once (one standing still has from == to): the earliest
+// fraction of the step at which they touch. At either end it decides exactly as SpheresTouch does.
+bool PathsTouch(Vector3 fromA, Vector3 toA, float radiusA, Vector3 fromB, Vector3 toB, float radiusB, float& time);
+
 }  // namespace Engine
