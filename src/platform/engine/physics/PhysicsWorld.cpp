@@ -48,16 +48,17 @@ bool ContactBefore(float timeA, uint64_t a1, uint64_t b1, float timeB, uint64_t 
 // The sphere-box test for a box with the world's axes. Each distance along an axis is exactly what
 // the general test's dot product with that unit axis gives (the other terms are zeros), so both
 // decide every pair alike.
-inline bool SphereTouchesSquareBox(Vector3 center, float radius, const ShapeCore& box) {
-    const Vector3 d = center - box.center;
-    const float along[3] = {d.x, d.y, d.z};
-    const float half[3] = {box.halfExtents.x, box.halfExtents.y, box.halfExtents.z};
+inline bool SphereTouchesSquareBox(Vector3 center, float radius, Vector3 boxCenter, Vector3 boxHalf) {
+    const Vector3 d = center - boxCenter;
+    // Written out, so that the clamps compile to plain maximum instructions: whether a bullet is
+    // within a brick's reach along an axis is a coin toss. max(0, x) reads a NaN as 0, as before.
+    const float ex = std::max(0.f, std::fabs(d.x) - boxHalf.x);
+    const float ey = std::max(0.f, std::fabs(d.y) - boxHalf.y);
+    const float ez = std::max(0.f, std::fabs(d.z) - boxHalf.z);
     float outside = 0.f;
-    for (int i = 0; i < 3; ++i) {
-        float excess = std::fabs(along[i]) - half[i];
-        excess = excess > 0.f ? excess : 0.f;
-        outside += excess * excess;
-    }
+    outside += ex * ex;
+    outside += ey * ey;
+    outside += ez * ez;
     return outside <= radius * radius;
 }
 
@@ -84,6 +85,7 @@ PhysicsWorld::PhysicsWorld() {
     incoming_.reserve(kLevel);
     for (List* list : {&triggers_, &solids_, &scratch_}) {
         list->entries.reserve(kLevel);
+        list->details.reserve(kLevel);
         list->watch.reserve(kLevel);
     }
     movedTriggers_.reserve(kLevel);
@@ -208,12 +210,12 @@ void PhysicsWorld::SweepStep() {
         if (!p.collider) continue;
         Moved m{};
         m.entry.slot = slot;
-        m.entry.serial = p.serial;
+        m.detail.serial = p.serial;
         m.watch.collider = p.collider;
         m.watch.transform = p.collider->transform();
         m.watch.kind = p.kind;
         m.watch.measured = false;
-        (Measure(m.entry, m.watch) ? movedTriggers_ : movedSolids_).push_back(m);
+        (Measure(m.entry, m.detail, m.watch) ? movedTriggers_ : movedSolids_).push_back(m);
     }
     incoming_.clear();
     for (uint32_t slot : pendingFree_)
@@ -230,6 +232,7 @@ void PhysicsWorld::RefreshList(List& list, bool triggers) {
     // Drops what left, measures what changed, and sorts in the same pass: entries before `kept`
     // are in order, and each one is moved back to its place unless that is far away.
     Entry* e = list.entries.data();
+    Detail* d = list.details.data();
     Watch* w = list.watch.data();
     const std::size_t n = list.size();
     std::vector<Moved>& moved = triggers ? movedTriggers_ : movedSolids_;
@@ -246,35 +249,40 @@ void PhysicsWorld::RefreshList(List& list, bool triggers) {
         }
         if (!live_[e[i].slot]) continue;
         // Measured where it stands (kept <= i, so nothing before it is disturbed).
-        if (Measure(e[i], w[i]) != triggers) {
-            relisted.push_back(Moved{e[i], w[i]});
+        if (Measure(e[i], d[i], w[i]) != triggers) {
+            relisted.push_back(Moved{e[i], d[i], w[i]});
             continue;
         }
         if (kept == 0 || !(e[i].minZ < e[kept - 1].minZ)) {  // still in order: the usual case
             if (kept != i) {
                 e[kept] = e[i];
+                d[kept] = d[i];
                 w[kept] = w[i];
             }
             ++kept;
             continue;
         }
         const Entry x = e[i];
+        const Detail z = d[i];
         const Watch y = w[i];
         std::size_t j = kept;
         const std::size_t limit = kept > kMaxShift ? kept - kMaxShift : 0;
         while (j > limit && x.minZ < e[j - 1].minZ)
             --j;
         if (j > 0 && x.minZ < e[j - 1].minZ) {
-            moved.push_back(Moved{x, y});
+            moved.push_back(Moved{x, z, y});
             continue;
         }
         std::memmove(&e[j + 1], &e[j], (kept - j) * sizeof(Entry));
+        std::memmove(&d[j + 1], &d[j], (kept - j) * sizeof(Detail));
         std::memmove(&w[j + 1], &w[j], (kept - j) * sizeof(Watch));
         e[j] = x;
+        d[j] = z;
         w[j] = y;
         ++kept;
     }
     list.entries.resize(kept);
+    list.details.resize(kept);
     list.watch.resize(kept);
 }
 
@@ -287,17 +295,20 @@ void PhysicsWorld::MergeIn(List& list, std::vector<Moved>& moved) {
     std::sort(order_.begin(), order_.end());
     const std::size_t n = list.size(), total = n + moved.size();
     scratch_.entries.resize(total);
+    scratch_.details.resize(total);
     scratch_.watch.resize(total);
     std::size_t i = 0, k = 0;
     for (std::size_t out = 0; out < total; ++out) {
         // Equal keys: the entry already in the list first.
         if (k == order_.size() || (i < n && !(order_[k].first < list.entries[i].minZ))) {
             scratch_.entries[out] = list.entries[i];
+            scratch_.details[out] = list.details[i];
             scratch_.watch[out] = list.watch[i];
             ++i;
         } else {
             const Moved& m = moved[order_[k].second];
             scratch_.entries[out] = m.entry;
+            scratch_.details[out] = m.detail;
             scratch_.watch[out] = m.watch;
             ++k;
         }
@@ -368,24 +379,33 @@ uint32_t PhysicsWorld::FindBody(const Transform* t) const {
 
 // A sphere on an object without a parent is placed where its local values say, exactly as the
 // transform's own world queries (and WorldShape::Sphere) would place it.
-inline void PhysicsWorld::PlaceSphere(Entry& e, Watch& w, const SphereCollider& sphere) {
+// `at` is read rather than the watch just written, which the processor would have to wait for.
+inline void PhysicsWorld::PlaceSphere(Entry& e, Detail& d, Watch& w, const SphereCollider& sphere,
+                                      const Placement& at) {
     w.center = sphere.center;
     w.size = {sphere.radius, 0.f, 0.f};
     Vector3 center;
     float radius;
-    sphere.PlaceAt(w.local.position, w.local.rotation, w.local.scale, center, radius);
+    sphere.PlaceAt(at.position, at.rotation, at.scale, center, radius);
     radius = std::fabs(radius);
     const Vector3 reach{radius, radius, radius};
     const Vector3 lo = center - reach, hi = center + reach;
-    e = Entry{lo.z, hi.z, lo.x, hi.x, lo.y, hi.y, e.slot, e.body, center, radius, e.serial};
+    e.minZ = lo.z;
+    e.maxZ = hi.z;
+    e.minX = lo.x;
+    e.maxX = hi.x;
+    e.minY = lo.y;
+    e.maxY = hi.y;
+    d.center = center;
+    d.radius = radius;
     w.measured = true;
     if (!(e.minZ <= e.maxZ) || !(e.minX <= e.maxX) || !(e.minY <= e.maxY)) Park(e);
 }
 
 // Brings the entry and its watch up to date and says whether the collider is a trigger.
-inline bool PhysicsWorld::Measure(Entry& e, Watch& w) {
-    const bool trigger = MeasureShape(e, w);
-    if (w.kind == Kind::Sphere) TracePath(e, w);
+inline bool PhysicsWorld::Measure(Entry& e, Detail& d, Watch& w) {
+    const bool trigger = MeasureShape(e, d, w);
+    if (w.kind == Kind::Sphere) TracePath(e, d, w);
     return trigger;
 }
 
@@ -416,38 +436,38 @@ void PlaceWayEntry(E& e, Vector3 from, Vector3 to, float radius) {
 
 }  // namespace
 
-PhysicsWorld::Path& PhysicsWorld::Trace(uint32_t slot, Vector3 center, float radius) {
+bool PhysicsWorld::Trace(uint32_t slot, Vector3 center, float radius) {
     Path& p = paths_[slot];
     // Only a way traced in the step just before continues; after a gap the sphere starts afresh.
-    const Vector3 from = p.step == step_ - 1 ? p.to : center;
-    p = Path{from, center, radius, !SameBits(from, center), step_};
-    return p;
+    const auto now = static_cast<uint32_t>(step_);
+    const Vector3 from = p.step == now - 1 ? p.to : center;
+    p = Path{from, center, radius, now};
+    return !SameBits(from, center);
 }
 
 // A sweeping sphere's entry spans its way when it moved; otherwise (and once it stops sweeping) it
 // is the plain sphere again. An entry left as it was by the measure may still span last step's way.
-inline void PhysicsWorld::TracePath(Entry& e, const Watch& w) {
-    const bool spanning = e.radius == kSweptSphere;
+inline void PhysicsWorld::TracePath(Entry& e, Detail& d, const Watch& w) {
+    const bool spanning = d.radius == kSweptSphere;
     const bool sweep = w.collider->sweepPath;
     if (!sweep && !spanning) return;
-    const Vector3 center = e.center;
-    const float radius = spanning ? paths_[e.slot].radius : e.radius;
+    const Vector3 center = d.center;
+    const float radius = spanning ? paths_[e.slot].radius : d.radius;
     if (!sweep) {
-        e.radius = radius;
+        d.radius = radius;
         PlaceSphereEntry(e, center, radius);
         return;
     }
-    const Path& p = Trace(e.slot, center, radius);
-    if (p.moving) {
-        e.radius = kSweptSphere;
-        PlaceWayEntry(e, p.from, p.to, radius);
+    if (Trace(e.slot, center, radius)) {
+        d.radius = kSweptSphere;
+        PlaceWayEntry(e, paths_[e.slot].from, center, radius);
     } else if (spanning) {
-        e.radius = radius;
+        d.radius = radius;
         PlaceSphereEntry(e, center, radius);
     }
 }
 
-inline bool PhysicsWorld::MeasureShape(Entry& e, Watch& w) {
+inline bool PhysicsWorld::MeasureShape(Entry& e, Detail& d, Watch& w) {
     const Collider* c = w.collider;
     if (w.kind == Kind::Sphere && w.levels == 1 && w.measured && !w.transform->parent()) {
         // The bullets, every step: a sphere on an object without a parent is compared and placed
@@ -461,7 +481,7 @@ inline bool PhysicsWorld::MeasureShape(Entry& e, Watch& w) {
             SameBits(now.scale, w.local.scale))
             return c->isTrigger;
         w.local = now;
-        PlaceSphere(e, w, *sphere);
+        PlaceSphere(e, d, w, *sphere, now);
         return c->isTrigger;
     }
     const int change = Compare(e, w);
@@ -475,7 +495,7 @@ inline bool PhysicsWorld::MeasureShape(Entry& e, Watch& w) {
     const Placement& local = w.local;
     if (w.kind == Kind::Sphere && w.levels == 1) {
         e.body = body;
-        PlaceSphere(e, w, *static_cast<const SphereCollider*>(c));
+        PlaceSphere(e, d, w, *static_cast<const SphereCollider*>(c), local);
         return c->isTrigger;
     }
     WorldShape shape;
@@ -508,8 +528,10 @@ inline bool PhysicsWorld::MeasureShape(Entry& e, Watch& w) {
         if (shape.axes[0] == Vector3::Right() && shape.axes[1] == Vector3::Up() && shape.axes[2] == Vector3::Forward())
             shape.radius = kSquareBox;
     }
-    e = Entry{shape.min.z, shape.max.z, shape.min.x,  shape.max.x,  shape.min.y, shape.max.y,
-              slot,        body,        shape.center, shape.radius, e.serial};
+    e = Entry{shape.min.z, shape.max.z, shape.min.x, shape.max.x, shape.min.y, shape.max.y, slot, body};
+    d.center = shape.center;
+    d.radius = shape.radius;
+    d.half = shape.halfExtents;
     if (!(e.minZ <= e.maxZ) || !(e.minX <= e.maxX) || !(e.minY <= e.maxY)) Park(e);
     return c->isTrigger;
 }
@@ -531,6 +553,7 @@ constexpr std::size_t kBatch = 64;
 
 void PhysicsWorld::SweepTriggers() {
     const Entry* t = triggers_.entries.data();
+    const Detail* td = triggers_.details.data();
     const std::size_t n = triggers_.size();
     std::size_t examined = 0;
     uint32_t passed[kBatch];
@@ -545,7 +568,7 @@ void PhysicsWorld::SweepTriggers() {
                 ++examined;
             }
             for (std::size_t c = 0; c < count; ++c)
-                Touching(a, t[passed[c]]);
+                Touching(a, td[i], t[passed[c]], td[passed[c]]);
         }
     }
     pairsExamined_ += examined;
@@ -557,13 +580,18 @@ void PhysicsWorld::SweepTriggersAgainstSolids() {
     // met exactly once, from the side that starts first (the trigger on a tie).
     const Entry* t = triggers_.entries.data();
     const Entry* s = solids_.entries.data();
+    const Detail* td = triggers_.details.data();
+    const Detail* sd = solids_.details.data();
     const std::size_t nt = triggers_.size(), ns = solids_.size();
     std::size_t i = 0, j = 0, examined = 0;
     uint32_t passed[kBatch];
     while (i < nt && j < ns) {
         const bool triggerFirst = t[i].minZ <= s[j].minZ;
-        const Entry& a = triggerFirst ? t[i++] : s[j++];
+        const std::size_t at = triggerFirst ? i++ : j++;
+        const Entry& a = (triggerFirst ? t : s)[at];
+        const Detail& da = (triggerFirst ? td : sd)[at];
         const Entry* other = triggerFirst ? s : t;
+        const Detail* od = triggerFirst ? sd : td;
         const std::size_t end = triggerFirst ? ns : nt;
         std::size_t k = triggerFirst ? j : i;
         while (k < end && other[k].minZ <= a.maxZ) {
@@ -574,19 +602,20 @@ void PhysicsWorld::SweepTriggersAgainstSolids() {
                 ++examined;
             }
             for (std::size_t c = 0; c < count; ++c)
-                Touching(a, other[passed[c]]);
+                Touching(a, da, other[passed[c]], od[passed[c]]);
         }
     }
     pairsExamined_ += examined;
 }
 
-inline PhysicsWorld::Mover PhysicsWorld::MoverOf(const Entry& e) const {
-    if (e.radius == kSweptSphere) {
+inline PhysicsWorld::Mover PhysicsWorld::MoverOf(const Entry& e, const Detail& d) const {
+    if (d.radius == kSweptSphere) {
         const Path& p = paths_[e.slot];
-        return Mover{p.from, p.to, p.radius, nullptr};
+        return Mover{p.from, p.to, p.radius, nullptr, false};
     }
-    if (!std::signbit(e.radius)) return Mover{e.center, e.center, e.radius, nullptr};
-    return Mover{e.center, e.center, 0.f, &shapes_[e.slot]};
+    if (!std::signbit(d.radius)) return Mover{d.center, d.center, d.radius, nullptr, false};
+    if (d.radius == kSquareBox) return Mover{d.center, d.half, 0.f, &shapes_[e.slot], true};
+    return Mover{d.center, d.center, 0.f, &shapes_[e.slot], false};
 }
 
 bool PhysicsWorld::Contact(const Mover& a, const Mover& b, float& time) {
@@ -595,26 +624,52 @@ bool PhysicsWorld::Contact(const Mover& a, const Mover& b, float& time) {
     return PathsTouch(a.from, a.to, a.radius, b.from, b.to, b.radius, time);
 }
 
-void PhysicsWorld::Touching(const Entry& x, const Entry& y) {
-    const bool sx = !std::signbit(x.radius), sy = !std::signbit(y.radius);
+// The square test decides as the general one does (see SphereTouchesSquareBox).
+bool PhysicsWorld::EndsTouching(const Mover& a, const Mover& b) {
+    if (a.box)
+        return a.squareBox ? SphereTouchesSquareBox(b.to, b.radius, a.from, a.to)
+                           : SphereTouchesBox(b.to, b.radius, *a.box);
+    if (b.box)
+        return b.squareBox ? SphereTouchesSquareBox(a.to, a.radius, b.from, b.to)
+                           : SphereTouchesBox(a.to, a.radius, *b.box);
+    return SpheresTouch(a.to, a.radius, b.to, b.radius);
+}
+
+// A pair still touching where the sphere now stands touches (the way ends there), and the moment
+// it first did is worked out only when the contact is new: most pairs of a sweeping bullet go on
+// from the step before.
+void PhysicsWorld::TouchingAlongTheWay(const Entry& x, const Detail& dx, const Entry& y, const Detail& dy) {
+    const Mover mx = MoverOf(x, dx), my = MoverOf(y, dy);
+    float time = 0.f;
+    const bool atTheEnd = EndsTouching(mx, my);
+    if (!atTheEnd && !Contact(mx, my, time)) return;
+    const uint64_t a = dx.serial, b = dy.serial;
+    const PairKey key = a < b ? PairKey{a, b, x.slot, y.slot} : PairKey{b, a, y.slot, x.slot};
+    if (RecordOverlap(key)) return;
+    if (atTheEnd) Contact(mx, my, time);
+    NewContactFound(key, time);
+}
+
+void PhysicsWorld::Touching(const Entry& x, const Detail& dx, const Entry& y, const Detail& dy) {
+    const bool sx = !std::signbit(dx.radius), sy = !std::signbit(dy.radius);
     bool touch;
     float time = 0.f;
     if (sx && sy)
-        touch = SpheresTouch(x.center, x.radius, y.center, y.radius);
-    else if (sx && y.radius == kSquareBox)
-        touch = SphereTouchesSquareBox(x.center, x.radius, shapes_[y.slot]);
-    else if (sy && x.radius == kSquareBox)
-        touch = SphereTouchesSquareBox(y.center, y.radius, shapes_[x.slot]);
-    else if (sx && y.radius == kTurnedBox)
-        touch = SphereTouchesBox(x.center, x.radius, shapes_[y.slot]);
-    else if (sy && x.radius == kTurnedBox)
-        touch = SphereTouchesBox(y.center, y.radius, shapes_[x.slot]);
-    else if (x.radius != kSweptSphere && y.radius != kSweptSphere)
+        touch = SpheresTouch(dx.center, dx.radius, dy.center, dy.radius);
+    else if (sx && dy.radius == kSquareBox)
+        touch = SphereTouchesSquareBox(dx.center, dx.radius, dy.center, dy.half);
+    else if (sy && dx.radius == kSquareBox)
+        touch = SphereTouchesSquareBox(dy.center, dy.radius, dx.center, dx.half);
+    else if (sx && dy.radius == kTurnedBox)
+        touch = SphereTouchesBox(dx.center, dx.radius, shapes_[y.slot]);
+    else if (sy && dx.radius == kTurnedBox)
+        touch = SphereTouchesBox(dy.center, dy.radius, shapes_[x.slot]);
+    else if (dx.radius != kSweptSphere && dy.radius != kSweptSphere)
         touch = BoxesOverlap(shapes_[x.slot], shapes_[y.slot]);
     else
-        touch = Contact(MoverOf(x), MoverOf(y), time);
+        return TouchingAlongTheWay(x, dx, y, dy);
     if (!touch) return;
-    const uint64_t a = x.serial, b = y.serial;
+    const uint64_t a = dx.serial, b = dy.serial;
     const PairKey key = a < b ? PairKey{a, b, x.slot, y.slot} : PairKey{b, a, y.slot, x.slot};
     if (!RecordOverlap(key)) NewContactFound(key, time);
 }
@@ -632,12 +687,9 @@ void PhysicsWorld::AllPairsStep() {
         Measured m{s.min.z,  s.max.z,          s.min.x, s.max.x, s.min.y, s.max.y, slot, p.collider->isTrigger,
                    p.object, BodyOf(p.object), false};
         if (!(m.minZ <= m.maxZ) || !(m.minX <= m.maxX) || !(m.minY <= m.maxY)) Park(m);
-        if (p.kind == Kind::Sphere && p.collider->sweepPath) {
-            const Path& way = Trace(slot, s.center, s.radius);
-            if (way.moving) {
-                m.swept = true;
-                PlaceWayEntry(m, way.from, way.to, way.radius);
-            }
+        if (p.kind == Kind::Sphere && p.collider->sweepPath && Trace(slot, s.center, s.radius)) {
+            m.swept = true;
+            PlaceWayEntry(m, paths_[slot].from, s.center, s.radius);
         }
         everything_.push_back(m);
     };
@@ -684,9 +736,9 @@ void PhysicsWorld::ConsiderPair(const Measured& first, const Measured& second) {
         float time;
         auto mover = [&](const Measured& m) {
             const ShapeCore& s = shapes_[m.slot];
-            if (m.swept) return Mover{paths_[m.slot].from, paths_[m.slot].to, paths_[m.slot].radius, nullptr};
-            if (s.IsSphere()) return Mover{s.center, s.center, s.radius, nullptr};
-            return Mover{s.center, s.center, 0.f, &s};
+            if (m.swept) return Mover{paths_[m.slot].from, paths_[m.slot].to, paths_[m.slot].radius, nullptr, false};
+            if (s.IsSphere()) return Mover{s.center, s.center, s.radius, nullptr, false};
+            return Mover{s.center, s.center, 0.f, &s, false};
         };
         if (!Contact(mover(first), mover(second), time)) return;
     } else if (!ShapesOverlap(shapes_[first.slot], shapes_[second.slot])) {
@@ -701,13 +753,16 @@ void PhysicsWorld::ConsiderPair(const Measured& first, const Measured& second) {
 
 // Worked out again for the few pairs that are new, from what the step recorded.
 float PhysicsWorld::TimeOfContact(uint32_t slotA, uint32_t slotB) const {
-    auto moving = [&](uint32_t slot) { return paths_[slot].step == step_ && paths_[slot].moving; };
+    auto moving = [&](uint32_t slot) {
+        const Path& p = paths_[slot];
+        return p.step == static_cast<uint32_t>(step_) && !SameBits(p.from, p.to);
+    };
     if (!moving(slotA) && !moving(slotB)) return 0.f;
     auto mover = [&](uint32_t slot) {
         const ShapeCore& s = shapes_[slot];
-        if (moving(slot)) return Mover{paths_[slot].from, paths_[slot].to, paths_[slot].radius, nullptr};
-        if (s.IsSphere()) return Mover{s.center, s.center, s.radius, nullptr};
-        return Mover{s.center, s.center, 0.f, &s};
+        if (moving(slot)) return Mover{paths_[slot].from, paths_[slot].to, paths_[slot].radius, nullptr, false};
+        if (s.IsSphere()) return Mover{s.center, s.center, s.radius, nullptr, false};
+        return Mover{s.center, s.center, 0.f, &s, false};
     };
     float time = 0.f;
     Contact(mover(slotA), mover(slotB), time);
@@ -730,10 +785,12 @@ void PhysicsWorld::DropUnregistered() {
         for (std::size_t i = 0; i < list->size(); ++i)
             if (live(list->entries[i].slot)) {
                 list->entries[kept] = list->entries[i];
+                list->details[kept] = list->details[i];
                 list->watch[kept] = list->watch[i];
                 ++kept;
             }
         list->entries.resize(kept);
+        list->details.resize(kept);
         list->watch.resize(kept);
     }
     incoming_.erase(std::remove_if(incoming_.begin(), incoming_.end(), [&](uint32_t s) { return !live(s); }),

@@ -88,14 +88,20 @@ private:
     };
     enum class Kind : uint8_t { Box, Sphere, Other };
 
-    // What the sweep reads for every neighbour. A sphere's own shape rides along, so that a pair
-    // with a bullet needs no lookup for that side; a box has radius -1 and its shape in shapes_.
+    // What the sweep reads for every neighbour, two to a cache line: the box and the body rule.
     struct Entry {
         float minZ, maxZ, minX, maxX, minY, maxY;
         uint32_t slot;
         uint32_t body;  // id of the body it moves with, 0 for none
+    };
+    static_assert(sizeof(Entry) == 32);
+    // What the pair test reads for a pair whose boxes meet, beside the entry in the same order, so
+    // that a bullet against a brick standing square to the world needs no lookup at all. A turned
+    // box has its shape in shapes_.
+    struct Detail {
         Vector3 center;
-        float radius;
+        float radius;  // a sphere's; a box's kind otherwise
+        Vector3 half;  // a box's half extents
         uint64_t serial;
     };
     // What the step reads for every collider to tell whether it must be measured again, kept in the
@@ -112,11 +118,13 @@ private:
     // A sweep list: triggers or solids, sorted by minZ.
     struct List {
         std::vector<Entry> entries;
+        std::vector<Detail> details;
         std::vector<Watch> watch;
         std::size_t size() const { return entries.size(); }
     };
     struct Moved {
         Entry entry;
+        Detail detail;
         Watch watch;
     };
     struct Proxy {
@@ -147,18 +155,21 @@ private:
         uint32_t slotA, slotB;
         float time;  // the fraction of the step at which the two first touched
     };
-    // The way a sweeping sphere took in the last step it was traced in.
+    // The way a sweeping sphere took in the last step it was traced in, two to a cache line.
     struct Path {
         Vector3 from, to;
         float radius = 0.f;
-        bool moving = false;  // from and to differ
-        uint64_t step = ~0ull;
+        uint32_t step = ~0u;  // the step's number, in 32 bits (a level is far shorter than that)
     };
+    static_assert(sizeof(Path) == 32);
     // One side of a pair tested along the way: a box standing still, or a sphere from `from` to `to`.
+    // A box standing square to the world carries its centre and half extents here (in `from` and
+    // `to`), so that the test needs no lookup.
     struct Mover {
         Vector3 from, to;
         float radius;
         const ShapeCore* box;
+        bool squareBox;
     };
     // The partners a collider overlapped in one step, kept by the slot of side A: the few a collider
     // has at a time sit inline, the rest go to that step's overflow list. A slot is given to a new
@@ -184,21 +195,27 @@ private:
     // ---- the sweep
     void SweepStep();
     void RefreshList(List& list, bool triggers);
-    bool Measure(Entry& entry, Watch& watch);
-    bool MeasureShape(Entry& entry, Watch& watch);
-    void TracePath(Entry& entry, const Watch& watch);
-    // Where a sweeping sphere starts this step's way from, and the record of it.
-    Path& Trace(uint32_t slot, Vector3 center, float radius);
-    Mover MoverOf(const Entry& entry) const;
+    bool Measure(Entry& entry, Detail& detail, Watch& watch);
+    bool MeasureShape(Entry& entry, Detail& detail, Watch& watch);
+    void TracePath(Entry& entry, Detail& detail, const Watch& watch);
+    // Records this step's way of a sweeping sphere, from where the last step left it, and says
+    // whether it moved.
+    bool Trace(uint32_t slot, Vector3 center, float radius);
+    Mover MoverOf(const Entry& entry, const Detail& detail) const;
+    // Whether two sides touch anywhere on their ways, and from what moment.
     static bool Contact(const Mover& a, const Mover& b, float& time);
-    void PlaceSphere(Entry& entry, Watch& watch, const SphereCollider& sphere);
+    // Whether they touch where the ways end (Contact says yes then too).
+    static bool EndsTouching(const Mover& a, const Mover& b);
+    void PlaceSphere(Entry& entry, Detail& detail, Watch& watch, const SphereCollider& sphere, const Placement& at);
     int Compare(const Entry& entry, const Watch& watch) const;
     void WatchChain(uint32_t slot, Watch& watch);
     uint32_t FindBody(const Transform* transform) const;
     void MergeIn(List& list, std::vector<Moved>& moved);
     void SweepTriggers();
     void SweepTriggersAgainstSolids();
-    void Touching(const Entry& first, const Entry& second);
+    void Touching(const Entry& first, const Detail& firstDetail, const Entry& second, const Detail& secondDetail);
+    void TouchingAlongTheWay(const Entry& first, const Detail& firstDetail, const Entry& second,
+                             const Detail& secondDetail);
 
     // ---- the reference
     void AllPairsStep();

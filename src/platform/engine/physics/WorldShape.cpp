@@ -111,6 +111,28 @@ bool PathTouchesBox(Vector3 from, Vector3 to, float radius, const ShapeCore& box
         start[i] = Vector3::Dot(d0, box.axes[i]);
         way[i] = Vector3::Dot(d1, box.axes[i]) - start[i];
     }
+    // A quick no for a way that passes the box by more than the radius: it misses the box grown by
+    // the radius along each axis (grown a little more, so that rounding never turns a yes into a no).
+    {
+        const double grown = static_cast<double>(radius) * (1.0 + 1e-5) + 1e-6;
+        double lo = 0.0, hi = 1.0;
+        for (int i = 0; i < 3; ++i) {
+            const double reach = half[i] + grown;
+            if (way[i] == 0.0) {
+                if (std::fabs(start[i]) > reach) lo = 2.0;
+                continue;
+            }
+            double t0 = (-reach - start[i]) / way[i], t1 = (reach - start[i]) / way[i];
+            if (t0 > t1) std::swap(t0, t1);
+            lo = t0 > lo ? t0 : lo;
+            hi = t1 < hi ? t1 : hi;
+        }
+        if (!(lo <= hi)) {
+            if (!SphereTouchesBox(to, radius, box)) return false;
+            time = 1.f;
+            return true;
+        }
+    }
     double cuts[8];
     int n = 0;
     cuts[n++] = 0.0;

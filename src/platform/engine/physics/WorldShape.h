@@ -3,6 +3,7 @@
 // step runs once the broadphase has paired two boxes up. Boxes keep their own axes: the hexagons
 // on the track stand rotated, and their axis-aligned box is a good deal larger than they are.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -52,8 +53,8 @@ inline bool SphereTouchesBox(Vector3 center, float radius, const ShapeCore& box)
     float outside = 0.f;
     for (int i = 0; i < 3; ++i) {
         float along = Vector3::Dot(d, box.axes[i]);
-        float excess = std::fabs(along) - half[i];
-        excess = excess > 0.f ? excess : 0.f;  // without a branch; adding zero changes nothing
+        // max(0, x) reads a NaN as 0; written so, it compiles to a maximum rather than a branch.
+        float excess = std::max(0.f, std::fabs(along) - half[i]);
         outside += excess * excess;
     }
     return outside <= radius * radius;
