@@ -11,6 +11,7 @@
 
 #include "mediation/CustomAdsScript.h"
 #include "mediation/InitializationProcess.h"
+#include "mediation/PluginsInitializerScript.h"
 #include "mediation/Print.h"
 #include "mediation/SDKManager.h"
 #include "platform/engine/AppStatics.h"
@@ -67,13 +68,14 @@ void ReportFormatError(const ConfigValue& value, std::string_view asType) {
 Sdk::RemoteConfig* Service() { return Services::Current().remoteConfigSdk; }
 
 // The start status is the start-up sequencer's, which polls it on the main thread; whatever thread
-// learns the outcome, the write happens there. The sequencer's status field is written here once
-// its class is part of the layer; until then the status is kept on this component.
+// learns the outcome, the write happens there. This component keeps the last status too.
 void SetStatus(InitializationProcess status) {
     auto write = [status] {
         SDKManager* manager = SDKManager::Instance.Get();
         FirebaseManager* remote = manager ? manager->firebaseManager.Get() : nullptr;
         if (remote) remote->status = status;
+        if (PluginsInitializerScript* plugins = manager ? manager->pluginsInitializerScript.Get() : nullptr)
+            plugins->FirebaseInitialized = status;
     };
     if (MainThread::IsCurrent())
         write();

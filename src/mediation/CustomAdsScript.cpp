@@ -4,8 +4,11 @@
 
 #include "adapters/AnalyticsManager.h"
 #include "adapters/FirebaseManager.h"
+#include "mediation/GameLinks.h"
+#include "mediation/PluginsInitializerScript.h"
 #include "mediation/Print.h"
 #include "mediation/RewardDispatch.h"
+#include "mediation/SDKManager.h"
 #include "platform/engine/AppStatics.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Inspector.h"
@@ -116,6 +119,31 @@ void CustomAdsScript::SendLevel_EndLose(std::string_view LevelType) {
 void CustomAdsScript::SendLevel_EndLeave(std::string_view LevelType) {
     if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
         analytics->SendLevelEnd(MissionOverValue::leave, LevelType);
+}
+
+void CustomAdsScript::StartMediationPlugin() {
+    SetSeassionNumber(SeassionNumber() + 1);
+    if (SDKManager* sdk = SDKManager::Instance.Get()) sdk->StartMediationPlugin();
+}
+
+const std::function<bool()>& CustomAdsScript::IsPluginInitialized() {
+    static const std::function<bool()> condition = [] {
+        SDKManager* sdk = SDKManager::Instance.Get();
+        PluginsInitializerScript* plugins = sdk ? sdk->pluginsInitializerScript.Get() : nullptr;
+        return plugins && plugins->AllSDKInitialized == InitializationProcess::Successfull &&
+               SDKManager::AppOpenShownOnMainMenu;
+    };
+    return condition;
+}
+
+void CustomAdsScript::OpenLink_RateUs() {
+    if (GameLinks* links = GameLinks::Instance.Get()) links->OpenLink_RateUs();
+}
+void CustomAdsScript::OpenLink_MoreGames() {
+    if (GameLinks* links = GameLinks::Instance.Get()) links->OpenLink_MoreGames();
+}
+void CustomAdsScript::OpenLink_PrivacyPolicy() {
+    if (GameLinks* links = GameLinks::Instance.Get()) links->OpenLink_PrivacyPolicy();
 }
 
 void CustomAdsScript::Awake() {

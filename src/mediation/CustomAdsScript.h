@@ -2,6 +2,7 @@
 // The game's single entry into the ad and analytics layer: ad requests, level reports, the remote
 // values with their coded defaults, the interstitial timer and the launch number.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,6 +74,15 @@ public:
     int rewardedRequests = 0;
     int levelStartReports = 0;
     int lastReportedLevel = 0;
+
+    // Start-up: the launch number rises by one, then the facade starts the plug-ins. The condition
+    // holds once start-up is complete and the app-open step after it is done.
+    void StartMediationPlugin();
+    static const std::function<bool()>& IsPluginInitialized();
+    // The store and policy links of GameLinks.Instance.
+    void OpenLink_RateUs();
+    void OpenLink_MoreGames();
+    void OpenLink_PrivacyPolicy();
 
     void Inspect(Engine::Inspector& in) override;
 

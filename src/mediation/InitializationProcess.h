@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/engine/Inspector.h"
 
@@ -29,7 +30,7 @@ inline std::span<const Engine::EnumName> EnumNames(InitializationProcess) {
 
 // The value's own name ("Successfull"), as the start-up log writes it; the number for a value
 // outside the enumeration.
-const char* NameOf(PluginsInUse plugin);
-const char* NameOf(InitializationProcess status);
+std::string NameOf(PluginsInUse plugin);
+std::string NameOf(InitializationProcess status);
 
 }  // namespace QuorvelMediation

@@ -4,6 +4,7 @@
 // follows it (the connectivity watcher, the start-up app-open step, the consent hand-off, the first
 // interstitial timer).
 
+#include <string>
 #include <vector>
 
 #include "mediation/InitializationProcess.h"
@@ -41,6 +42,9 @@ public:
     void InitialzeAdjust();
     void InitialzeFirebase();
     void InitializeGDPR();
+
+    // The plug-ins PluginOrder does not list, by name; empty when it lists all six.
+    std::string MissingFromOrder() const;
 
     // The status field of a plug-in; nullptr for a value outside the six.
     InitializationProcess* StatusOf(PluginsInUse plugin);

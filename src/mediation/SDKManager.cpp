@@ -2,12 +2,22 @@
 
 #include <exception>
 
+#include "adapters/AdNetworkAdapters.h"
+#include "adapters/AnalyticsManager.h"
+#include "adapters/AttributionComponent.h"
 #include "adapters/FirebaseManager.h"
+#include "mediation/AdCallBack.h"
+#include "mediation/AdsManager.h"
+#include "mediation/CustomAdsScript.h"
+#include "mediation/InternetConnectivity.h"
+#include "mediation/LoadingScript.h"
 #include "mediation/PluginsInitializerScript.h"
 #include "mediation/Print.h"
 #include "platform/engine/AppStatics.h"
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Services.h"
+#include "platform/sdk/ProductAnalytics.h"
 
 namespace QuorvelMediation {
 
@@ -51,9 +61,149 @@ void SDKManager::Awake() {
 
 bool SDKManager::IsDeviceValid() const { return !DeviceCheck || Android::Current().SystemMemorySize() > 1024; }
 
-bool SDKManager::VerboseLogging() const {
-    // The remote-configuration component's setting; without one nothing is verbose.
-    return firebaseManager && firebaseManager->ShowVerbose;
+bool SDKManager::VerboseLogging() const { return firebaseManager && firebaseManager->ShowVerbose; }
+
+// A show request that fails inside an adapter is reported as an analytics error event and never
+// reaches the game.
+template <typename Fn>
+void CaughtShow(std::string_view operation, Fn&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
+            analytics->SendErrorsEvent("Error On " + std::string(operation) + ": " +
+                                       Describe(std::current_exception()));
+    }
+}
+
+MediationNetworkAdapter* SDKManager::MediationAdapter() const {
+    return adsManager ? adsManager->maxAds.Get() : nullptr;
+}
+
+DirectNetworkAdapter* SDKManager::DirectAdapter() const {
+    return adsManager ? adsManager->AdmobManager.Get() : nullptr;
+}
+
+void SDKManager::SetVerbose(bool value) {
+    const Services& services = Services::Current();
+    // The mediation SDK's own verbose switch joins here with its adapter.
+    if (::Sdk::ProductAnalytics* product = services.productAnalytics)
+        product->SetLogging(::Sdk::ProductAnalyticsLogging{value, value, value});
+    if (AttributionComponent* attribution = adjust.Get())
+        attribution->SetLogLevel(value ? ::Sdk::AttributionLogLevel::Verbose : ::Sdk::AttributionLogLevel::Suppress);
+}
+
+// ---- start-up
+
+void SDKManager::StartMediationPlugin() {
+    CheckInternetPing("Checking Ping", [](bool, const Android::Ping& ping) {
+        Print::Message({Print::SDKTag, "Ping Value", std::to_string(ping.time())});
+    });
+    if (pluginsInitializerScript) StartCoroutine(pluginsInitializerScript->StartInitializingPlugins());
+    // The first load of every ad format (StartLoadingAds) starts here once the ad networks and
+    // their loader are part of the layer.
+}
+
+void SDKManager::CheckInternetPing(const std::string& name, PingResult callback) {
+    GameObject* probeObject = GameObject::Create(name);
+    auto* probe = probeObject->AddComponent<InternetConnectivity>();
+    int64_t threshold = firebaseManager ? firebaseManager->PingThreshold : probe->ping;
+    probe->CheckInternetConnection(1.f, threshold, std::move(callback));
+}
+
+// ---- banners
+
+void SDKManager::ShowBanner(BannerType bannerType, BannerPosition adPosition, bool B) {
+    switch (bannerType) {
+        case BannerType::SimpleBanner:
+            SetBannerStatus(true, adPosition);
+            SetSquareBannerStatus(false, BannerPosition::BottomCenter);
+            break;
+        case BannerType::SqaureBanner:
+            SetBannerStatus(false, BannerPosition::BottomCenter);
+            SetSquareBannerStatus(true, adPosition);
+            break;
+        case BannerType::Both:
+            SetBannerStatus(true, B ? BannerPosition::BottomCenter : BannerPosition::TopCenter);
+            SetSquareBannerStatus(true, B ? BannerPosition::TopCenter : BannerPosition::BottomCenter);
+            break;
+        default:  // NONE and any value above 3
+            SetBannerStatus(false, BannerPosition::BottomCenter);
+            SetSquareBannerStatus(false, BannerPosition::BottomCenter);
+            break;
+    }
+}
+
+void SDKManager::SetBannerStatus(bool status, BannerPosition adPosition) {
+    if (MediationNetworkAdapter* mediation = MediationAdapter()) mediation->HideBanner();
+    if (DirectNetworkAdapter* direct = DirectAdapter()) direct->HideBanner();
+    if (status) ShowBannerr(adPosition);
+}
+
+void SDKManager::SetSquareBannerStatus(bool status, BannerPosition adPosition) {
+    if (MediationNetworkAdapter* mediation = MediationAdapter()) mediation->HideSquareBanner();
+    if (DirectNetworkAdapter* direct = DirectAdapter()) direct->HideSquareBanner();
+    if (status) ShowSquareBanner(adPosition);
+}
+
+void SDKManager::ShowBannerr(BannerPosition adPosition) {
+    if (MediationNetworkAdapter* mediation = MediationAdapter())
+        mediation->ShowBanner(ConvertBannerPosition(adPosition, false, true), adPosition);
+}
+
+void SDKManager::ShowSquareBanner(BannerPosition adPosition) {
+    if (MediationNetworkAdapter* mediation = MediationAdapter())
+        mediation->ShowSquareBanner(ConvertBannerPosition(adPosition, true, true), adPosition);
+}
+
+// ---- full-screen ads
+
+void SDKManager::ShowInterstitial() {
+    CustomAdsScript* ads = CustomAdsScript::Instance.Get();
+    if (!ads) return;
+    auto type = static_cast<int32_t>(static_cast<uint64_t>(ads->GetRemoteValue(CustomAdsScript::AdType).LongValue()));
+    if (type == 0)
+        ShowAdmobInterstital();
+    else if (type == 1)
+        ShowMediationAd();
+}
+
+void SDKManager::ShowAdmobInterstital() {
+    CaughtShow("ShowAdmobInterstital", [this] {
+        if (DirectNetworkAdapter* direct = DirectAdapter()) direct->ShowInterstitial();
+    });
+}
+
+void SDKManager::ShowMediationAd() {
+    CaughtShow("ShowMediationAd", [this] {
+        if (MediationNetworkAdapter* mediation = MediationAdapter()) mediation->ShowInterstitial();
+    });
+}
+
+void SDKManager::ShowRewardedVideo() {
+    CaughtShow("ShowRewardedVideo", [this] {
+        if (IsVideoLoaded()) {
+            if (MediationNetworkAdapter* mediation = MediationAdapter()) mediation->ShowRewardedAd();
+        } else {
+            ShowToast("No Video Available");
+        }
+    });
+}
+
+bool SDKManager::IsVideoLoaded() {
+    DirectNetworkAdapter* direct = DirectAdapter();
+    if (direct && direct->IsVideoLoaded()) return true;
+    MediationNetworkAdapter* mediation = MediationAdapter();
+    return mediation && mediation->IsVideoLoaded();
+}
+
+void SDKManager::ShowAppOpen() {
+    if (DirectNetworkAdapter* direct = DirectAdapter()) direct->ShowOpenAd();
+}
+
+void SDKManager::AppOpenForMainMenu(bool condition) {
+    if (condition && adsManager && adsManager->AppOpenCallBack == AdCallBack::Loaded) adsManager->ShowAppOpen();
+    Invoke("AppOpenShown", 1.f);
 }
 
 int SDKManager::ConvertBannerPosition(BannerPosition bannerPosition, bool, bool IsMediationBanners) {
@@ -122,6 +272,11 @@ void SDKManager::Inspect(Inspector& in) {
     in.Field("IsAdShowing", IsAdShowing);
     in.Field("AppOpenShownOnMainMenu", AppOpenShownOnMainMenu);
     in.Property("IsDeviceValid", [this] { return IsDeviceValid(); });
+    in.Operation("ShowInterstitial", [this] { ShowInterstitial(); });
+    in.Operation("ShowAdmobInterstital", [this] { ShowAdmobInterstital(); });
+    in.Operation("ShowMediationAd", [this] { ShowMediationAd(); });
+    in.Operation("ShowRewardedVideo", [this] { ShowRewardedVideo(); });
+    in.Operation("ShowAppOpen", [this] { ShowAppOpen(); });
     in.Operation("ShowNativeAds", [this](int id) { ShowNativeAds(id, nullptr); });
     in.Operation("HideNativeAd", [this](int id) { HideNativeAd(id); });
     in.Operation("OpenInternetSettings", [this] { OpenInternetSettings(); });

@@ -25,6 +25,8 @@ class AdsOrderScriptable;
 class LoadingScript;
 class AttributionComponent;
 class InternetConnectivity;
+class MediationNetworkAdapter;
+class DirectNetworkAdapter;
 
 class SDKManager : public Engine::MonoBehaviour {
 public:
@@ -90,6 +92,11 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    // The gate's two network adapters; none while the gate or the adapter is missing.
+    MediationNetworkAdapter* MediationAdapter() const;
+    DirectNetworkAdapter* DirectAdapter() const;
 };
 
 // The no-internet dialog's OK listener ("android.content.DialogInterface$OnClickListener"): runs the

@@ -55,13 +55,8 @@ private:
 
 }  // namespace
 
-void BuildLayerObjects() {
-    GameObject* layer = GameObject::Create("CustomAdsScript");
-    auto* ads = layer->AddComponent<QuorvelMediation::CustomAdsScript>();
-    ads->RemoveAdsPlayerPrefID = "RemoveAds";
-}
-
 void Register(SceneRegistry& scenes) {
+    scenes.Add(GlobalValues::SPLASH_SCENE_INDEX, "Startup", BuildStartupScene);
     scenes.Add(GlobalValues::GAMEPLAY_SCENE_INDEX, "Gameplay", BuildGameplayScene);
     scenes.SetDirectLaunchPrelude(BuildLayerObjects);
     RegisterBulletTemplates();

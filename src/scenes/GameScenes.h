@@ -17,7 +17,11 @@ void Register(Engine::Host::HostRegistration& host);
 // The gameplay scene, with its editor values.
 void BuildGameplayScene();
 
-// What start-up leaves alive for the rest of the app: the layer's entry point.
+// The start-up scene: the layer's objects (they survive every load) and the splash screen.
+void BuildStartupScene();
+
+// What start-up leaves alive for the rest of the app, as if it had completed at once with every
+// plug-in Successfull: the layer of the start-up scene, for a launch straight into a later scene.
 void BuildLayerObjects();
 
 }  // namespace Tesslin::Scenes

@@ -90,14 +90,12 @@ Resolved StepFromObject(Object* object, std::string_view name) {
 
 }  // namespace
 
-namespace {
 // The host's own static fields first (what the device felt), then the game's.
 const Services::InspectFn* StaticFieldsOf(std::string_view className) {
     if (const auto* host = Services::Current().hostStatics)
         if (auto it = host->find(className); it != host->end()) return &it->second;
     return StaticInspection::Find(className);
 }
-}  // namespace
 
 GameObject* Resolved::gameObject() const {
     if (auto* go = dynamic_cast<GameObject*>(object)) return go;

@@ -10,6 +10,7 @@
 
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Services.h"
 
 namespace Engine::Host {
 
@@ -33,6 +34,10 @@ struct Resolved {
 };
 
 Resolved Resolve(const Runtime& runtime, std::string_view path);
+
+// The static fields and operations of a class by its name ("Android", "GlobalValues"): the host's
+// own first, then the game's; nullptr when there is no such class.
+const Services::InspectFn* StaticFieldsOf(std::string_view className);
 
 // A Prop's value as a number (fields, flags, enums, list lengths).
 std::optional<double> NumberOf(const Resolved& r);

@@ -389,20 +389,26 @@ void ScenarioRunner::Run(const Commands::Set& c) {
 }
 
 void ScenarioRunner::Run(const Commands::Call& c) {
-    Resolved r = Resolve(Running(), c.path);
-    if (!r.ok()) FailAction(r.error);
-    std::vector<Component*> owners;
-    if (auto* component = dynamic_cast<Component*>(r.object)) {
-        owners.push_back(component);
-    } else if (GameObject* go = r.gameObject()) {
-        for (const auto& component : go->components())
-            owners.push_back(component.get());
-    } else {
-        FailAction(c.path + " is not an object");
-    }
+    Runtime& runtime = Running();
     FindInspector find(c.operation, false, true);
-    for (Component* owner : owners)
-        if (!find.operation && !find.textOperation) owner->Inspect(find);
+    // An operation of a class's static side first ("Android.PressDialogButton"), then of an object.
+    if (c.path.find_first_of(".[") == std::string::npos)
+        if (const Services::InspectFn* statics = StaticFieldsOf(c.path)) (*statics)(find);
+    if (!find.operation && !find.textOperation) {
+        Resolved r = Resolve(runtime, c.path);
+        if (!r.ok()) FailAction(r.error);
+        std::vector<Component*> owners;
+        if (auto* component = dynamic_cast<Component*>(r.object)) {
+            owners.push_back(component);
+        } else if (GameObject* go = r.gameObject()) {
+            for (const auto& component : go->components())
+                owners.push_back(component.get());
+        } else {
+            FailAction(c.path + " is not an object");
+        }
+        for (Component* owner : owners)
+            if (!find.operation && !find.textOperation) owner->Inspect(find);
+    }
     if (!find.operation && !find.textOperation) FailAction("no operation " + c.operation + " on " + c.path);
     // An operation takes nothing or a whole number, or else a text; the argument must fit it.
     const std::string* text = c.argument ? std::get_if<std::string>(&*c.argument) : nullptr;
