@@ -40,19 +40,23 @@ constexpr const char* kShaderSource = R"(
 layout(location = 0) in highp vec3 aPosition;
 layout(location = 1) in highp vec3 aNormal;
 layout(location = 2) in highp vec2 aUv;
+layout(location = 3) in mediump vec4 aColor;
 uniform highp mat4 uMvp;
 uniform highp mat3 uNormalMatrix;
 out highp vec2 vUv;
 out mediump vec3 vNormal;
+out mediump vec4 vColor;
 void main() {
     vUv = aUv;
     vNormal = uNormalMatrix * aNormal;
+    vColor = aColor;
     gl_Position = uMvp * vec4(aPosition, 1.0);
 }
 #else
 precision mediump float;
 in highp vec2 vUv;
 in mediump vec3 vNormal;
+in mediump vec4 vColor;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform int uLit;
@@ -68,7 +72,7 @@ void main() {
         if (turn < 0.0) turn += 1.0;
         if (turn > uFill) discard;
     }
-    vec4 c = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y)) * uColor;
+    vec4 c = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y)) * uColor * vColor;
     if (uLit == 1) {
         float light = 0.5 + 0.5 * max(dot(normalize(vNormal), uLight), 0.0);
         c.rgb *= light;
@@ -391,6 +395,23 @@ GlRenderer::GlRenderer(const std::string& fontPath) {
     MeshData quad;
     quad.Quad({0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, -1});
     quad_ = upload(quad, true);
+    // The world's particles in one draw per camera: corners with their own colours (the other meshes
+    // take the attribute's constant white, set again after each batch).
+    glGenVertexArrays(1, &batch_.vao);
+    glBindVertexArray(batch_.vao);
+    glGenBuffers(1, &batch_.vbo);
+    glGenBuffers(1, &batch_.ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, batch_.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch_.ibo);
+    const GLsizei batchStride = kBatchFloats * sizeof(float);
+    for (unsigned attribute = 0; attribute < 4; ++attribute)
+        glEnableVertexAttribArray(attribute);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, batchStride, nullptr);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, batchStride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, batchStride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, batchStride, reinterpret_cast<void*>(8 * sizeof(float)));
+    glBindVertexArray(0);
+    glVertexAttrib4f(3, 1.f, 1.f, 1.f, 1.f);
 
     const uint8_t white[4] = {255, 255, 255, 255};
     white_.width = white_.height = 1;
@@ -408,7 +429,7 @@ GlRenderer::~GlRenderer() {
     for (auto& [name, t] : sprites_)
         glDeleteTextures(1, &t.id);
     glDeleteTextures(1, &white_.id);
-    for (Mesh* m : {&meshes_[0], &meshes_[1], &meshes_[2], &meshes_[3], &meshes_[4], &quad_}) {
+    for (Mesh* m : {&meshes_[0], &meshes_[1], &meshes_[2], &meshes_[3], &meshes_[4], &quad_, &batch_}) {
         glDeleteBuffers(1, &m->vbo);
         glDeleteBuffers(1, &m->ibo);
         glDeleteVertexArrays(1, &m->vao);
@@ -584,6 +605,7 @@ void GlRenderer::DrawCamera(Runtime& runtime, Camera& camera, bool first) {
         glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
     }
     glUniform1i(uLit_, 0);
+    DrawWorldParticles(runtime, camera, viewProjection);
 
     // The world-space canvases seen through this camera: tested against the meshes' depth, each
     // element over the earlier ones of the same plane.
@@ -712,6 +734,63 @@ void GlRenderer::DrawParticles(ParticleSystem& particles, const float* matrix, f
         const float colour[4] = {1.f, i % 3 == 0 ? 0.95f : 0.82f, i % 2 == 0 ? 0.3f : 0.6f, alpha * (1.f - t * t)};
         DrawQuad(quad, texture, colour, 0, 1.f, matrix);
     }
+}
+
+// Effects out in the world (a brick breaking, cash picked up, a gun loaded): each live particle is a
+// soft dot facing the camera, tested against the models' depth but leaving it alone, so that the
+// dots of one burst blend over each other in any order. The same rule as for models decides which
+// camera sees them; an effect inside a canvas is its interface's (DrawParticles).
+void GlRenderer::DrawWorldParticles(Runtime& runtime, const Camera& camera, const glm::mat4& viewProjection) {
+    const Transform* ownRoot = camera.transform()->root();
+    const glm::quat turn = G(camera.transform()->rotation());
+    const glm::vec3 right = turn * glm::vec3(1.f, 0.f, 0.f), up = turn * glm::vec3(0.f, 1.f, 0.f);
+    batchVertices_.clear();
+    for (ParticleSystem* system : ParticleSystem::All(runtime)) {
+        if (!system->isPlaying()) continue;
+        Transform* t = system->transform();
+        const Transform* root = t->root();
+        if (root != ownRoot && std::find(cameraRoots_.begin(), cameraRoots_.end(), root) != cameraRoots_.end())
+            continue;
+        bool inCanvas = false;
+        for (Transform* above = t; above && !inCanvas; above = above->parent())
+            inCanvas = above->gameObject()->GetComponent<Canvas>() != nullptr;
+        if (inCanvas) continue;
+        system->Particles(particles_);
+        for (const Particle& p : particles_) {
+            const glm::vec3 centre = G(p.position);
+            const glm::vec3 r = right * (0.5f * p.size), u = up * (0.5f * p.size);
+            const glm::vec3 corners[4] = {centre - r - u, centre - r + u, centre + r + u, centre + r - u};
+            const float uv[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+            for (int k = 0; k < 4; ++k)
+                batchVertices_.insert(batchVertices_.end(),
+                                      {corners[k].x, corners[k].y, corners[k].z, 0.f, 0.f, -1.f, uv[k][0], uv[k][1],
+                                       p.color.r, p.color.g, p.color.b, p.color.a});
+        }
+    }
+    if (batchVertices_.empty()) return;
+    const std::size_t quads = batchVertices_.size() / (4 * kBatchFloats);
+    glBindVertexArray(batch_.vao);
+    if (static_cast<std::size_t>(batch_.indexCount) < quads * 6) {
+        std::vector<uint32_t> indices;
+        indices.reserve(quads * 6);
+        for (uint32_t q = 0; q < quads; ++q)
+            indices.insert(indices.end(), {4 * q, 4 * q + 1, 4 * q + 2, 4 * q, 4 * q + 2, 4 * q + 3});
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        batch_.indexCount = static_cast<int>(indices.size());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, batch_.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(float)), batchVertices_.data(),
+                 GL_STREAM_DRAW);
+    glDepthMask(GL_FALSE);
+    glUniformMatrix4fv(uMvp_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform4f(uColor_, 1.f, 1.f, 1.f, 1.f);
+    glUniform1i(uFillMode_, 0);
+    glBindTexture(GL_TEXTURE_2D, SpriteTexture("particle").id);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    glVertexAttrib4f(3, 1.f, 1.f, 1.f, 1.f);
+    glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::DrawQuad(const float corners[4][3], unsigned texture, const float colour[4], int fillMode, float fill,

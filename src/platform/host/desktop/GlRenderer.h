@@ -11,6 +11,7 @@
 // buffers; Present copies it to the window.
 
 #include <cstdint>
+#include <glm/mat4x4.hpp>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,12 +20,12 @@
 
 #include "platform/engine/Picture.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/particles/ParticleSystem.h"
 
 namespace Engine {
 class Camera;
 class Canvas;
 class Graphic;
-class ParticleSystem;
 class Transform;
 }  // namespace Engine
 
@@ -73,6 +74,7 @@ private:
     void DrawCanvasTree(Runtime& runtime, Transform& node, const float* matrix, const Camera* camera, float alpha);
     void DrawGraphic(Graphic& graphic, const float* matrix, const Camera* camera, float alpha);
     void DrawParticles(ParticleSystem& particles, const float* matrix, float alpha);
+    void DrawWorldParticles(Runtime& runtime, const Camera& camera, const glm::mat4& viewProjection);
     void DrawQuad(const float corners[4][3], unsigned texture, const float colour[4], int fillMode, float fill,
                   const float* matrix);
 
@@ -81,6 +83,10 @@ private:
         uTexture_ = -1;
     Mesh meshes_[5];
     Mesh quad_;
+    static constexpr int kBatchFloats = 12;  // position, normal, uv, colour
+    Mesh batch_;                             // indexCount: the indices its element store holds
+    std::vector<float> batchVertices_;
+    std::vector<Particle> particles_;
     Target target_;
     Texture white_;
     std::map<std::string, Texture> sprites_;
