@@ -6,7 +6,8 @@
 set -euo pipefail
 game=$1
 data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
+xvfb=
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$data"' EXIT
 
 # Positions in the 540 x 960 window, as a tester reads them off the screen: the bottom row's first
 # two cells, and the spawn button.
@@ -15,7 +16,7 @@ set -euo pipefail
 game=$1; data=$2
 SDL_AUDIODRIVER=dummy "$game" --data-dir "$data" --window 540x960 &
 pid=$!
-win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tesslin$' | head -n 1)
+win=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^Tesslin$' | head -n 1)
 drag() {  # drag X0 Y0 X1 Y1 in steps
   xdotool mousemove --window "$win" "$1" "$2" mousedown 1
   sleep 0.2
@@ -46,7 +47,13 @@ kill -TERM "$pid"
 wait "$pid"
 INNER
 )
-xvfb-run -a -s "-screen 0 800x1100x24" bash -c "$inner" inner "$game" "$data"
+# A server of our own on a display number it picks itself (-displayfd), so that test runs started at
+# the same moment on one machine never share a display (two `xvfb-run -a` can pick the same one).
+Xvfb -displayfd 3 -screen 0 800x1100x24 -nolisten tcp 3>"$data/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 1 300); do [ -s "$data/display" ] && break; sleep 0.1; done
+[ -s "$data/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+DISPLAY=:$(head -n 1 "$data/display") bash -c "$inner" inner "$game" "$data"
 
 value() { sqlite3 "$data/prefs.db" "SELECT value FROM prefs WHERE key = '$1'"; }
 status=0
