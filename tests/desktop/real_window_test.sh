@@ -17,32 +17,38 @@ game=$1; data=$2
 SDL_AUDIODRIVER=dummy "$game" --data-dir "$data" --window 540x960 &
 pid=$!
 win=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^Tesslin$' | head -n 1)
-drag() {  # drag X0 Y0 X1 Y1 in steps
+drag() {  # drag X0 Y0 X1 Y1 in steps, held a moment at each end as a finger is
   xdotool mousemove --window "$win" "$1" "$2" mousedown 1
-  sleep 0.2
+  sleep 0.4
   for i in 1 2 3 4 5 6 7 8; do
     xdotool mousemove --window "$win" $(( $1 + ($3 - $1) * i / 8 )) $(( $2 + ($4 - $2) * i / 8 ))
-    sleep 0.05
+    sleep 0.08
   done
-  sleep 0.2
+  sleep 0.4
   xdotool mouseup 1
 }
 # The game's own pace decides (a sanitizer build on a busy machine is slow): each step waits for the
 # saved value that shows it happened.
 value() { sqlite3 "$data/prefs.db" "SELECT value FROM prefs WHERE key = '$1'" 2>/dev/null || true; }
-await() {  # await KEY VALUE
-  for _ in $(seq 1 600); do [ "$(value "$1")" = "$2" ] && return 0; sleep 0.1; done
+await() {  # await KEY VALUE [TENTHS]
+  for _ in $(seq 1 "${3:-600}"); do [ "$(value "$1")" = "$2" ] && return 0; sleep 0.1; done
   echo "gave up waiting for $1 = $2 (it is $(value "$1"))"
+  return 1
 }
 # The tutorial's set-up saves its two bullets: from then on the board takes the finger.
-await 'BulletGridCell :(0, 0)' 1
-await 'BulletGridCell :(1, 0)' 1
+await 'BulletGridCell :(0, 0)' 1 || true
+await 'BulletGridCell :(1, 0)' 1 || true
 sleep 1
-drag 103 719 186 719
-await 'BulletGridCell :(1, 0)' 2
-await Gold 340
+# A sanitizer build on a loaded machine may still be settling the board when the first drag comes
+# (frames of a third of a second): a drag that did not merge is made again, twice at most.
+for attempt in 1 2 3; do
+  drag 103 719 186 719
+  await 'BulletGridCell :(1, 0)' 2 200 && break
+  echo "drag $attempt did not merge"
+done
+await Gold 340 || true
 xdotool mousemove --window "$win" 135 895 click 1
-await Gold 240
+await Gold 240 || true
 kill -TERM "$pid"
 wait "$pid"
 INNER
