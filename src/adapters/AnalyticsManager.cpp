@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "adapters/FirebaseManager.h"
 #include "adapters/GDPRConsentHandler.h"
 #include "mediation/Print.h"
 #include "mediation/SDKManager.h"
@@ -9,7 +10,6 @@
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Services.h"
-#include "platform/sdk/AppAnalytics.h"
 #include "platform/sdk/Attribution.h"
 #include "platform/sdk/MediationSdk.h"
 #include "platform/sdk/ProductAnalytics.h"
@@ -27,7 +27,6 @@ namespace {
 
 Sdk::ProductAnalytics* Product() { return Services::Current().productAnalytics; }
 Sdk::Attribution* Attribution() { return Services::Current().attribution; }
-Sdk::AppAnalytics* App() { return Services::Current().appAnalytics; }
 
 const char* SdkNameOf(AdsType type) { return type == AdsType::Mediation ? "max" : "admob"; }
 
@@ -157,14 +156,8 @@ void AnalyticsManager::AdjustConsentEvent(std::string_view isEurArea, char is_pe
 }
 
 void AnalyticsManager::FirebaseConsentEvent(char ad_Personalization) {
-    // The app-analytics SDK's four consent types share one state: granted only for a personalised
-    // decision.
-    const auto status = ad_Personalization == '1' ? Sdk::ConsentStatus::Granted : Sdk::ConsentStatus::Denied;
-    if (auto* app = App())
-        app->SetConsent({{Sdk::ConsentType::AnalyticsStorage, status},
-                         {Sdk::ConsentType::AdStorage, status},
-                         {Sdk::ConsentType::AdUserData, status},
-                         {Sdk::ConsentType::AdPersonalization, status}});
+    if (SDKManager::Instance && SDKManager::Instance->firebaseManager)
+        SDKManager::Instance->firebaseManager->SendFirebaseConsentDetail(ad_Personalization);
 }
 
 void AnalyticsManager::SetConsentParameters(int gdprApplies, char personalized) {

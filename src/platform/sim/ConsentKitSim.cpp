@@ -118,7 +118,7 @@ void ConsentKitSim::Update(const Sdk::ConsentRequestParameters& parameters, Sdk:
             }
             onUpdated(std::nullopt);
         },
-        kUpdateSeconds);
+        updateSeconds);
 }
 
 void ConsentKitSim::LoadForm(Sdk::ConsentFormCallback onLoaded) {

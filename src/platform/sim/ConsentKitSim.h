@@ -27,6 +27,8 @@ public:
     // How long the kit takes to answer, on the simulated clock.
     static constexpr double kUpdateSeconds = 0.8;
     static constexpr double kLoadSeconds = 0.4;
+    // On a bad network the update can take up to about a minute; tests set it.
+    double updateSeconds = kUpdateSeconds;
     // The kit's own key beside the IAB ones.
     static constexpr const char* kStatusKey = "UMP_consentStatus";
 
