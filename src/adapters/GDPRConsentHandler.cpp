@@ -24,19 +24,14 @@ namespace {
 
 Sdk::ConsentKit* Kit() { return Services::Current().consentKit; }
 
-// The consent plug-in's start status, PluginsInitializerScript's GDPRInitialization, reached by its
-// field name so that this step does not depend on the sequencer's own code.
-std::optional<Prop> StatusField() {
-    if (!SDKManager::Instance) return std::nullopt;
-    Component* plugins = SDKManager::Instance->pluginsInitializerScript.Get();
-    if (!plugins) return std::nullopt;
-    FindInspector find("GDPRInitialization", /*fields=*/true, /*operations=*/false);
-    plugins->Inspect(find);
-    return std::move(find.field);
+// The consent plug-in's start status, PluginsInitializerScript's GDPRInitialization.
+InitializationProcess* StatusField() {
+    if (!SDKManager::Instance || !SDKManager::Instance->pluginsInitializerScript) return nullptr;
+    return &SDKManager::Instance->pluginsInitializerScript->GDPRInitialization;
 }
 
 void SetStatus(InitializationProcess value) {
-    if (auto field = StatusField(); field && field->setNumber) field->setNumber(static_cast<int>(value));
+    if (InitializationProcess* status = StatusField()) *status = value;
 }
 
 std::string StatusName() { return Kit() ? Sdk::NameOf(Kit()->Status()) : Sdk::NameOf(Sdk::ConsentStatusKind::Unknown); }
@@ -63,9 +58,8 @@ auto OnMainThread(GDPRConsentHandler* handler, Fn fn) {
 }  // namespace
 
 InitializationProcess GDPRConsentHandler::PluginStatus() {
-    auto field = StatusField();
-    if (!field || !field->getNumber) return InitializationProcess::None;
-    return static_cast<InitializationProcess>(static_cast<int>(field->getNumber()));
+    InitializationProcess* status = StatusField();
+    return status ? *status : InitializationProcess::None;
 }
 
 int GDPRConsentHandler::ConsentWasGatheredAndSent() { return PlayerPrefs::GetInt(kConsentWasGatheredAndSent, 0); }
