@@ -22,6 +22,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/host/ScenarioRunner.h"
 #include "platform/host/TestScenes.h"
+#include "platform/sim/SimSettings.h"
 #include "scenes/GameScenes.h"
 #if TESSLIN_DESKTOP
 #include "platform/host/desktop/DesktopApp.h"
@@ -157,10 +158,21 @@ int main(int argc, char** argv) {
         desktop.seed = options.seed;
         if (window) std::tie(desktop.width, desktop.height) = *window;
         if (screenshot) desktop.screenshot = *screenshot;
+        if (options.simProfile) {
+            std::ifstream profile(*options.simProfile);
+            std::stringstream text;
+            text << profile.rdbuf();
+            std::string error = profile ? Sim::ReadProfile(text.str(), desktop.sim) : "cannot be read";
+            if (!error.empty()) {
+                std::cerr << "tesslin: " << options.simProfile->string() << ": " << error << "\n";
+                return 2;
+            }
+        }
         return Engine::Desktop::RunDesktop(scenes, desktop, std::cerr);
 #else
-        if (options.dataDir || window || screenshot) {
-            std::cerr << "tesslin: this build has no window: --data-dir, --window and --screenshot need --scenario\n";
+        if (options.dataDir || window || screenshot || options.simProfile) {
+            std::cerr << "tesslin: this build has no window: --data-dir, --window, --screenshot and --sim-profile need "
+                         "--scenario\n";
             return 2;
         }
         Describe(scenes);

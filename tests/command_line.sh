@@ -24,6 +24,10 @@ expect 2 "not 12abc" --scenario "$scenario" --seed 12abc
 expect 2 "not 10x" --scenario "$scenario" --window 10x
 expect 2 "not 9x9" --scenario "$scenario" --window 9x9
 expect 2 "cannot read" --scenario /nonexistent/script.scn
+profiles="$(dirname "$scenario")/../driver/profiles"
+expect 2 '"consent.region": expected "eea" or "other"' --scenario "$scenario" --sim-profile "$profiles/broken.json"
+expect 2 "cannot be read" --scenario "$scenario" --sim-profile /nonexistent/profile.json
+expect 0 "passed, 0 failed" --scenario "$scenario" --sim-profile "$profiles/small-offline-device.json"
 expect 0 "passed, 0 failed" --scenario "$scenario" --seed 7
 [ "$failures" -eq 0 ] && echo "command line: every case as expected"
 exit $((failures > 0))

@@ -114,6 +114,8 @@ int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::
     Host::HeadlessApp::Options launch;
     launch.data = options.data;
     launch.seed = options.seed;
+    Sim::SimSettings sim = options.sim;
+    launch.services.simSettings = &sim;
     launch.onRuntimeCreated = [&](Runtime& runtime) {
         window->Attach(runtime);
         if (sound) runtime.System<AudioSystem>().SetDevice(sound.get());

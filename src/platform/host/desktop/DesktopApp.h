@@ -10,6 +10,7 @@
 
 #include "platform/engine/SceneManager.h"
 #include "platform/host/HeadlessApp.h"
+#include "platform/sim/SimSettings.h"
 
 namespace Engine::Desktop {
 
@@ -20,6 +21,8 @@ struct DesktopOptions {
     int scene = 1;
     // Writes the first frame after start-up there and quits.
     std::optional<std::filesystem::path> screenshot;
+    // The simulated outside world (--sim-profile); the simulators' defaults unless given.
+    Sim::SimSettings sim;
 };
 
 // Runs until the window closes or the game quits; the exit status (2 when no window can be made,
