@@ -9,6 +9,7 @@
 #include "game/MissionsManager.h"
 #include "grid/BulletsGrid.h"
 #include "mediation/CustomAdsScript.h"
+#include "mediation/GameLinks.h"
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/ui/Button.h"
@@ -265,7 +266,7 @@ void GameManager::OpenRateUsLinkBtn() {
     GlobalValues::SetIsRated(true);
     Feedback::SetShown(rateUsPanel, false);
     Banner(BannerType::SimpleBanner, BannerPosition::BottomCenter);
-    // The store's rating page opens through the layer's links once they are in the start-up scene.
+    if (QuorvelMediation::GameLinks::Instance) QuorvelMediation::GameLinks::Instance->OpenLink_RateUs();
 }
 
 void GameManager::CloseRateUsBtn() {
