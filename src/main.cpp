@@ -26,7 +26,7 @@
 #include "scenes/GameScenes.h"
 #if TESSLIN_DESKTOP
 #include "platform/host/desktop/DesktopApp.h"
-#include "platform/host/desktop/Window.h"
+#include "platform/host/desktop/ScenarioDisplay.h"
 #endif
 
 namespace {
@@ -198,11 +198,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 #if TESSLIN_DESKTOP
-    // --window draws the run as it plays (offscreen under SDL_VIDEODRIVER=offscreen).
-    std::unique_ptr<Engine::Desktop::Window> drawing;
+    // --window draws the run as it plays (offscreen under SDL_VIDEODRIVER=offscreen), and plays its
+    // sound on the simulated clock where there is a sound device.
+    std::unique_ptr<Engine::Desktop::ScenarioDisplay> drawing;
     if (window) {
         try {
-            drawing = std::make_unique<Engine::Desktop::Window>(window->first, window->second, "Tesslin: " + *scenario);
+            drawing = std::make_unique<Engine::Desktop::ScenarioDisplay>(window->first, window->second,
+                                                                         "Tesslin: " + *scenario, std::cerr);
         } catch (const std::exception& e) {
             std::cerr << "tesslin: cannot open a window for --window: " << e.what() << "\n";
             return 2;

@@ -11,6 +11,7 @@
 
 #include "game/GlobalValues.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/SkyMaterial.h"
 
 namespace Tesslin::Scenes {
 
@@ -418,14 +419,46 @@ Picture Plain() {
     return painter.Take();
 }
 
-Picture Sky(Color top, Color bottom) {
-    Painter painter(4, 256);
-    painter.FillGradient([](P) { return -1.f; }, top, bottom);
-    return painter.Take();
-}
-
 void Add(const std::string& sprite, std::function<Picture()> draw) {
     Resources::Register<PictureSource>(sprite, PictureSource{std::move(draw)});
+}
+
+// The skies the level chooses from: a low morning sun behind a scattering of clouds, a high noon
+// sun in a clear deep blue, and a dusk with the sun on the horizon and the first stars.
+void RegisterSkies() {
+    SkyMaterial morning;
+    morning.zenith = {0.36f, 0.58f, 0.92f};
+    morning.horizon = {0.98f, 0.80f, 0.64f};
+    morning.ground = {0.55f, 0.50f, 0.48f};
+    morning.sunDirection = {-0.6f, 0.22f, 0.75f};
+    morning.sun = {1.f, 0.80f, 0.55f};
+    morning.sunSize = 2.2f;
+    morning.cloudCover = 0.45f;
+    morning.clouds = {1.f, 0.94f, 0.90f};
+    Resources::Register<SkyMaterial>("Sky_Morning", morning);
+
+    SkyMaterial noon;
+    noon.zenith = {0.12f, 0.36f, 0.82f};
+    noon.horizon = {0.66f, 0.84f, 0.98f};
+    noon.ground = {0.42f, 0.48f, 0.52f};
+    noon.sunDirection = {0.25f, 0.9f, 0.35f};
+    noon.sun = {1.f, 0.97f, 0.88f};
+    noon.sunSize = 2.f;
+    noon.cloudCover = 0.3f;
+    noon.clouds = {1.f, 1.f, 1.f};
+    Resources::Register<SkyMaterial>("Sky_Noon", noon);
+
+    SkyMaterial dusk;
+    dusk.zenith = {0.10f, 0.08f, 0.28f};
+    dusk.horizon = {0.96f, 0.50f, 0.36f};
+    dusk.ground = {0.24f, 0.18f, 0.26f};
+    dusk.sunDirection = {0.55f, 0.04f, 0.83f};
+    dusk.sun = {1.f, 0.55f, 0.30f};
+    dusk.sunSize = 3.f;
+    dusk.cloudCover = 0.35f;
+    dusk.clouds = {0.85f, 0.55f, 0.55f};
+    dusk.stars = 0.8f;
+    Resources::Register<SkyMaterial>("Sky_Dusk", dusk);
 }
 
 }  // namespace
@@ -514,9 +547,7 @@ void RegisterPictures() {
     Add("button_close", [closing] { return Switch(closing, [](P p) { return Cross(p, {75.f, 37.f}, 12.f); }); });
     Add("button_claim", [] { return WideButton({0.22f, 0.74f, 0.40f, 1.f}); });
     Add("button_plain", [] { return WideButton({0.45f, 0.36f, 0.85f, 1.f}); });
-    Add("Sky_Morning", [] { return Sky({0.42f, 0.62f, 0.95f, 1.f}, {0.98f, 0.78f, 0.62f, 1.f}); });
-    Add("Sky_Noon", [] { return Sky({0.22f, 0.50f, 0.92f, 1.f}, {0.62f, 0.84f, 1.f, 1.f}); });
-    Add("Sky_Dusk", [] { return Sky({0.20f, 0.16f, 0.42f, 1.f}, {0.95f, 0.48f, 0.40f, 1.f}); });
+    RegisterSkies();
 }
 
 }  // namespace Tesslin::Scenes

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "desktop/DesktopFixture.h"
 
@@ -24,11 +27,12 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     // Runs the script with the given extra arguments; the exit status.
-    int Play(const std::string& script, const std::string& arguments) {
+    int Play(const std::string& script, const std::string& arguments, const std::string& environment = "") {
         const std::filesystem::path file = dir_ / "run.scn";
         std::ofstream(file) << script;
-        const std::string command = "SDL_VIDEODRIVER=offscreen " + std::string(TESSLIN_EXECUTABLE) + " --scenario " +
-                                    file.string() + " " + arguments + " > " + (dir_ / "out.txt").string() + " 2>&1";
+        const std::string command = environment + " SDL_VIDEODRIVER=offscreen " + std::string(TESSLIN_EXECUTABLE) +
+                                    " --scenario " + file.string() + " " + arguments + " > " +
+                                    (dir_ / "out.txt").string() + " 2>&1";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -62,6 +66,30 @@ TEST_F(ScenarioWindow, AScreenshotThatCannotBeWrittenIsAWrongScript) {
     const std::string nowhere = (dir_ / "no" / "such" / "folder" / "x.png").string();
     EXPECT_EQ(Play("launch-scene 1\nscreenshot " + nowhere + "\n", "--window 540x960"), 2);
     EXPECT_NE(Output().find(":2:"), std::string::npos) << Output();
+}
+
+// The run's sound goes to the sound device on the simulated clock: SDL's disk driver writes what it
+// played to a file, which holds the game's music for at least as long as the run's simulated time
+// (the driver writes silence of its own when nothing is queued, never less than was played).
+TEST_F(ScenarioWindow, TheRunsSoundReachesTheDeviceForTheRunsTime) {
+    const std::filesystem::path heard = dir_ / "heard.raw";
+    ASSERT_EQ(Play("launch-scene 1\nwait 1.5\nquit\n", "--window 360x640",
+                   "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + heard.string()),
+              0)
+        << Output();
+    EXPECT_EQ(Output().find("without sound"), std::string::npos) << Output();
+    ASSERT_TRUE(std::filesystem::exists(heard)) << Output();
+    std::vector<float> samples(std::filesystem::file_size(heard) / sizeof(float));
+    std::ifstream(heard, std::ios::binary)
+        .read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+    EXPECT_GE(samples.size(), static_cast<std::size_t>(1.5 * 44100));
+    const auto loud = std::count_if(samples.begin(), samples.end(), [](float v) { return std::fabs(v) > 1e-3f; });
+    EXPECT_GT(loud, 44100 / 2) << "the music was not heard";
+}
+
+TEST_F(ScenarioWindow, WithTheDummySoundDriverTheRunIsDrawnWithoutSound) {
+    ASSERT_EQ(Play("launch-scene 1\nwait 0.5\n", "--window 360x640", "SDL_AUDIODRIVER=dummy"), 0) << Output();
+    EXPECT_NE(Output().find("drawing without sound"), std::string::npos) << Output();
 }
 
 }  // namespace

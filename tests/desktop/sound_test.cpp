@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/audio/AudioClip.h"
@@ -116,6 +117,105 @@ TEST(DiskAudio, TheMergeSoundPlayedBySourceReachesTheOutput) {
     for (std::size_t i = 0; i < merge.mono.size(); ++i)
         if (std::fabs(out[start + i] - 0.5f * merge.mono[i]) > 1e-6f) ++off;
     EXPECT_EQ(off, 0) << "samples that differ from the merge clip at half volume";
+}
+
+TEST(Mixer, ADelayedVoiceWaitsItsSamplesAcrossBlocks) {
+    Desktop::Mixer mixer;
+    int a = 0;
+    mixer.Start(&a, Samples({0.5f, 0.25f}), 1.f, false, 3);
+    EXPECT_EQ(Mix(mixer, 2), (std::vector<float>{0.f, 0.f}));
+    EXPECT_EQ(Mix(mixer, 3), (std::vector<float>{0.f, 0.5f, 0.25f}));
+    EXPECT_EQ(mixer.voices(), 0u);
+}
+
+// A scenario drawn in a window hears its sound on the simulated clock: the blocks taken after each
+// frame, end to end, are the mix at the frames' times, whatever their lengths; a relaunch goes on
+// where the last one's sound ended, without its voices.
+class ClockedSound : public ::testing::Test {
+protected:
+    static constexpr int kRate = Desktop::ClockedMixer::kRate;
+    static constexpr std::size_t kBlip = 3000;
+
+    void SetUp() override {
+        Resources::Register<SoundSource>("test-blip", SoundSource{[] {
+                                             return SoundSamples{kRate, std::vector<float>(kBlip, 0.25f)};
+                                         }});
+        Resources::Register<SoundSource>("test-hum", SoundSource{[] {
+                                             return SoundSamples{kRate, std::vector<float>(100, 0.125f)};
+                                         }});
+    }
+    // A launch with a blip source and a looping hum (not started).
+    std::unique_ptr<Runtime> Launch() {
+        scenes_ = SceneRegistry{};
+        scenes_.Add(0, "sound", [&] {
+            blip_ = GameObject::Create("Blip")->AddComponent<AudioSource>();
+            blip_->playOnAwake = false;
+            blip_->volume = 0.5f;
+            blip_->clip = AudioClip::Make("test-blip", static_cast<float>(kBlip) / kRate);
+            hum_ = GameObject::Create("Hum")->AddComponent<AudioSource>();
+            hum_->playOnAwake = false;
+            hum_->loop = true;
+            hum_->clip = AudioClip::Make("test-hum", 100.f / kRate);
+        });
+        auto runtime = std::make_unique<Runtime>(scenes_);
+        runtime->System<AudioSystem>().SetDevice(&mixer_);
+        mixer_.Restart();
+        runtime->LoadScene(0);
+        return runtime;
+    }
+    void Frame(Runtime& runtime, float seconds) {
+        runtime.Frame(seconds);
+        const std::vector<float>& block = mixer_.MixUntil(runtime.clock.unscaledTime);
+        heard_.insert(heard_.end(), block.begin(), block.end());
+    }
+    static std::size_t SampleAt(double seconds) { return static_cast<std::size_t>(std::llround(seconds * kRate)); }
+
+    Desktop::ClockedMixer mixer_;
+    SceneRegistry scenes_;
+    AudioSource* blip_ = nullptr;
+    AudioSource* hum_ = nullptr;
+    std::vector<float> heard_;
+};
+
+TEST_F(ClockedSound, AClipStartsAtTheSampleOfTheTimeItWasPlayedAt) {
+    auto runtime = Launch();
+    // Frames of uneven lengths, as `frame-time` lines or a capped slow frame give them.
+    for (float seconds : {1.f / 60.f, 1.f / 20.f, 1.f / 3.f, 1.f / 30.f})
+        Frame(*runtime, seconds);
+    const double playedAt = runtime->clock.unscaledTime;
+    blip_->Play();
+    for (int i = 0; i < 10; ++i)
+        Frame(*runtime, i % 2 ? 1.f / 60.f : 0.045f);
+    ASSERT_EQ(heard_.size(), SampleAt(runtime->clock.unscaledTime)) << "the sound is not as long as the run";
+    const std::size_t start = SampleAt(playedAt);
+    ASSERT_GT(heard_.size(), start + kBlip);
+    int off = 0;
+    for (std::size_t i = 0; i < heard_.size(); ++i) {
+        const float expected = i >= start && i < start + kBlip ? 0.125f : 0.f;
+        off += heard_[i] != expected;
+    }
+    EXPECT_EQ(off, 0) << "samples off the blip at half volume from sample " << start;
+}
+
+TEST_F(ClockedSound, ARelaunchGoesOnWhereTheLastSoundEndedWithoutItsVoices) {
+    auto first = Launch();
+    Frame(*first, 0.1f);
+    hum_->Play();
+    Frame(*first, 0.1f);
+    const std::size_t ended = heard_.size();
+    EXPECT_EQ(ended, SampleAt(0.2));
+    EXPECT_EQ(heard_.back(), 0.125f);  // the hum goes on to the end of the first launch
+    first.reset();
+    auto second = Launch();
+    Frame(*second, 0.05f);
+    const double playedAt = second->clock.unscaledTime;
+    blip_->Play();
+    Frame(*second, 0.1f);
+    ASSERT_EQ(heard_.size(), ended + SampleAt(second->clock.unscaledTime));
+    const std::size_t start = ended + SampleAt(playedAt);
+    for (std::size_t i = ended; i < heard_.size(); ++i)
+        ASSERT_EQ(heard_[i], i >= start && i < start + kBlip ? 0.125f : 0.f)
+            << "at sample " << i - ended << " of the second launch";
 }
 
 }  // namespace

@@ -43,9 +43,10 @@ private:
 
 void SimulatedAndroid::RunOnUiThread(std::function<void()> task) { OffMainThread(std::move(task)); }
 
-void SimulatedAndroid::ShowToast(std::string_view message, int) {
+void SimulatedAndroid::ShowToast(std::string_view message, int duration) {
     std::lock_guard lock(mutex_);
     toasts.emplace_back(message);
+    toastDurations.push_back(duration);
 }
 
 void SimulatedAndroid::ShowAlertDialog(Android::AlertDialog d) {

@@ -43,6 +43,7 @@ public:
 
     // What the device showed and was asked, in order.
     std::vector<std::string> toasts;
+    std::vector<int> toastDurations;             // each toast's LENGTH_SHORT or LENGTH_LONG (the window shows them)
     std::vector<std::string> activityCalls;      // "onPause", "onResume"
     std::vector<std::string> startedActivities;  // intent actions
     std::vector<std::string> pingedAddresses;

@@ -6,9 +6,13 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "platform/android/AndroidBridge.h"
 #include "platform/engine/audio/AudioSystem.h"
+#include "platform/host/desktop/Controllers.h"
+#include "platform/host/desktop/Overlays.h"
 #include "platform/host/desktop/SdlAudio.h"
 #include "platform/host/desktop/Window.h"
+#include "platform/sim/SimulatedAndroid.h"
 
 namespace Engine::Desktop {
 
@@ -24,7 +28,8 @@ namespace {
 
 class Loop {
 public:
-    Loop(Window& window, Host::HeadlessApp& app) : window_(window), app_(app) {}
+    Loop(Window& window, Host::HeadlessApp& app, Controllers& controllers, Overlays& overlays)
+        : window_(window), app_(app), controllers_(controllers), overlays_(overlays) {}
 
     // Hands the frame's input to the runtime; false once the window was closed.
     bool Poll() {
@@ -50,7 +55,10 @@ public:
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.button == SDL_BUTTON_LEFT && !runtime.pointer.isDown) {
-                        runtime.pointer.Press(Pointer(e.button.x, e.button.y));
+                        // A dialog of the device's takes the finger before the game does.
+                        const Vector2 at = Pointer(e.button.x, e.button.y);
+                        if (overlays_.Press(at, runtime.screenWidth, runtime.screenHeight)) break;
+                        runtime.pointer.Press(at);
                         pressed = true;
                     }
                     break;
@@ -71,6 +79,10 @@ public:
                         runtime.pointer.Release();
                     break;
                 }
+                case SDL_CONTROLLERDEVICEADDED:
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    controllers_.Handle(e);
+                    break;
                 default:
                     break;  // touches arrive as mouse events too: one finger, taken once
             }
@@ -88,6 +100,8 @@ private:
 
     Window& window_;
     Host::HeadlessApp& app_;
+    Controllers& controllers_;
+    Overlays& overlays_;
     bool releaseNextFrame_ = false;
 };
 
@@ -111,16 +125,24 @@ int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::
     } catch (const std::exception& e) {
         err << "tesslin: playing without sound (" << e.what() << ")\n";
     }
+    // A controller that is plugged in rumbles with the game's haptic pulses.
+    Controllers controllers;
+    std::unique_ptr<DesktopHaptics> haptics;
     Host::HeadlessApp::Options launch;
     launch.data = options.data;
     launch.seed = options.seed;
     Sim::SimSettings sim = options.sim;
     launch.services.simSettings = &sim;
+    Overlays overlays;
+    window->renderer().SetOverlay([&](OverlayPainter& painter, int w, int h) { overlays.Draw(painter, w, h); });
     launch.onRuntimeCreated = [&](Runtime& runtime) {
         window->Attach(runtime);
+        overlays.Watch(dynamic_cast<Sim::SimulatedAndroid*>(&Android::Current()));
         if (sound) runtime.System<AudioSystem>().SetDevice(sound.get());
+        if (haptics) Haptics::Install(haptics.get());
     };
     Host::HeadlessApp app(scenes, launch);
+    haptics = std::make_unique<DesktopHaptics>(app.haptics(), controllers);
     const float firstFrame = 1.f / 60.f;
     app.Launch(options.scene, firstFrame);
     window->Present();
@@ -132,7 +154,7 @@ int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::
         return written ? 0 : 2;
     }
 
-    Loop loop(*window, app);
+    Loop loop(*window, app, controllers, overlays);
     constexpr float kFlashSeconds = 0.2f;
     int hapticsSeen = app.haptics().pulses + app.haptics().vibrations;
     float flash = 0.f;
@@ -153,6 +175,7 @@ int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::
         // A stall (the window dragged, a debugger) is one capped frame, as on a phone.
         const float frameTime =
             static_cast<float>(std::min(elapsed, static_cast<double>(runtime.clock.maximumDeltaTime)));
+        overlays.Update(runtime.clock.realtime);
         app.Frame(frameTime);
         // Each haptic pulse of the frame glows at the screen's edges, fading over a short while.
         const int felt = app.haptics().pulses + app.haptics().vibrations;

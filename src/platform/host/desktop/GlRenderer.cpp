@@ -20,6 +20,7 @@
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/RenderSettings.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/SkyMaterial.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/particles/ParticleSystem.h"
 #include "platform/engine/ui/Canvas.h"
@@ -82,9 +83,97 @@ void main() {
 #endif
 )";
 
-unsigned Compile(GLenum stage, const char* define) {
+// The sky, drawn over the whole screen behind everything: each pixel looks along its own direction
+// through the world's camera, so that the horizon, the sun and the clouds stay where the world puts
+// them as the camera turns. Value noise from a hash (no textures), in highp: the directions of
+// neighbouring pixels differ in the last digits.
+constexpr const char* kSkySource = R"(
+#ifdef VERTEX_STAGE
+layout(location = 0) in highp vec3 aPosition;
+out highp vec2 vNdc;
+void main() {
+    vNdc = aPosition.xy;
+    gl_Position = vec4(aPosition.xy, 1.0, 1.0);
+}
+#else
+precision highp float;
+in highp vec2 vNdc;
+uniform highp mat3 uTurn;
+uniform highp vec2 uLens;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDirection;
+uniform vec3 uSun;
+uniform float uSunCos;
+uniform float uCover;
+uniform vec3 uClouds;
+uniform vec2 uDrift;
+uniform float uStars;
+out vec4 oColor;
+
+float Hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
+float Noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+float Fbm(vec2 p) {
+    float sum = 0.0;
+    float amplitude = 0.5;
+    for (int i = 0; i < 5; ++i) {
+        sum += amplitude * Noise(p);
+        p = p * 2.03 + vec2(17.0, 9.2);
+        amplitude *= 0.5;
+    }
+    return sum / 0.97;
+}
+
+void main() {
+    // The camera looks along +z with +x right and +y up (the engine's left-handed view).
+    vec3 d = normalize(uTurn * vec3(vNdc * uLens, 1.0));
+    float e = d.y;
+    vec3 c;
+    if (e >= 0.0)
+        c = mix(uHorizon, uZenith, pow(e, 0.5));
+    else
+        c = mix(uHorizon, uGround, pow(min(-e * 3.0, 1.0), 0.5));
+    // Haze: the air is thickest along the horizon.
+    c = mix(c, min(uHorizon * 1.1 + vec3(0.05), vec3(1.0)), 0.55 * exp(-abs(e) * 28.0));
+    float toSun = dot(d, uSunDirection);
+    float glow = max(toSun, 0.0);
+    c += uSun * (0.22 * pow(glow, 6.0) + 0.35 * pow(glow, 48.0)) * smoothstep(-0.15, 0.05, e);
+    if (uStars > 0.0 && e > 0.0) {
+        // Cells of about equal angle, a few of them holding a small round star somewhere inside.
+        vec2 g = vec2(atan(d.z, d.x), asin(e)) * 80.0;
+        vec2 cell = floor(g);
+        vec2 at = vec2(Hash(cell + 3.1), Hash(cell + 5.7)) * 0.6 + 0.2;
+        float star = step(1.0 - 0.06 * uStars, Hash(cell)) * smoothstep(0.16, 0.04, length(fract(g) - at));
+        c += vec3(star * (0.55 + 0.45 * Hash(cell + 7.0))) * smoothstep(0.05, 0.35, e);
+    }
+    if (e > 0.0) {
+        // Clouds on a high flat layer: far ones crowd towards the horizon and fade into its haze.
+        vec2 uv = d.xz / (e + 0.08) * 0.7 + uDrift;
+        float n = Fbm(uv);
+        float cover = smoothstep(1.0 - uCover, 1.25 - uCover * 0.8, n) * smoothstep(0.0, 0.25, e);
+        vec3 shade = uClouds * (0.78 + 0.3 * n) + uSun * 0.25 * pow(glow, 4.0);
+        c = mix(c, min(shade, vec3(1.0)), cover * 0.9);
+    }
+    float disc = smoothstep(uSunCos - 0.00025, uSunCos + 0.00025, toSun);
+    c = mix(c, vec3(1.0, 0.98, 0.9), disc * (1.0 - 0.6 * smoothstep(0.2, 0.0, e) * step(e, 0.0)));
+    oColor = vec4(c, 1.0);
+}
+#endif
+)";
+
+unsigned Compile(GLenum stage, const char* define, const char* source = kShaderSource) {
     unsigned shader = glCreateShader(stage);
-    const char* parts[] = {kDesktopVersion, define, kShaderSource};
+    const char* parts[] = {kDesktopVersion, define, source};
     glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     int ok = 0;
@@ -219,6 +308,15 @@ glm::mat4 ProjectionMatrix(const Camera& camera) {
         m[2][3] = 1.f;
     }
     return m;
+}
+
+// The camera the sky is seen through: the world's, i.e. the first perspective camera that draws
+// (the board's camera is orthographic and shows no sky of its own). Without one the sky is seen
+// level, as from a phone held upright.
+const Camera* SkyCamera(const std::vector<Camera*>& cameras) {
+    for (const Camera* camera : cameras)
+        if (camera->isActiveAndEnabled() && !camera->orthographic) return camera;
+    return nullptr;
 }
 
 // Where the canvases of the screen sort: by order, then by creation.
@@ -364,6 +462,29 @@ GlRenderer::GlRenderer(const std::string& fontPath) {
     uLight_ = glGetUniformLocation(program_, "uLight");
     uTexture_ = glGetUniformLocation(program_, "uTexture");
 
+    unsigned skyVs = Compile(GL_VERTEX_SHADER, "#define VERTEX_STAGE 1\n", kSkySource);
+    unsigned skyFs = Compile(GL_FRAGMENT_SHADER, "\n", kSkySource);
+    sky_.program = glCreateProgram();
+    glAttachShader(sky_.program, skyVs);
+    glAttachShader(sky_.program, skyFs);
+    glLinkProgram(sky_.program);
+    glDeleteShader(skyVs);
+    glDeleteShader(skyFs);
+    glGetProgramiv(sky_.program, GL_LINK_STATUS, &ok);
+    if (!ok) throw std::runtime_error("sky shader program did not link");
+    sky_.turn = glGetUniformLocation(sky_.program, "uTurn");
+    sky_.lens = glGetUniformLocation(sky_.program, "uLens");
+    sky_.zenith = glGetUniformLocation(sky_.program, "uZenith");
+    sky_.horizon = glGetUniformLocation(sky_.program, "uHorizon");
+    sky_.ground = glGetUniformLocation(sky_.program, "uGround");
+    sky_.sunDirection = glGetUniformLocation(sky_.program, "uSunDirection");
+    sky_.sun = glGetUniformLocation(sky_.program, "uSun");
+    sky_.sunCos = glGetUniformLocation(sky_.program, "uSunCos");
+    sky_.cover = glGetUniformLocation(sky_.program, "uCover");
+    sky_.clouds = glGetUniformLocation(sky_.program, "uClouds");
+    sky_.drift = glGetUniformLocation(sky_.program, "uDrift");
+    sky_.stars = glGetUniformLocation(sky_.program, "uStars");
+
     auto upload = [](const MeshData& data, bool dynamic) {
         Mesh mesh;
         glGenVertexArrays(1, &mesh.vao);
@@ -439,7 +560,12 @@ GlRenderer::~GlRenderer() {
         glDeleteRenderbuffers(1, &target_.colour);
         glDeleteRenderbuffers(1, &target_.depth);
     }
+    if (skyTarget_.fbo) {
+        glDeleteFramebuffers(1, &skyTarget_.fbo);
+        glDeleteRenderbuffers(1, &skyTarget_.colour);
+    }
     glDeleteProgram(program_);
+    glDeleteProgram(sky_.program);
 }
 
 void GlRenderer::EnsureTarget(int width, int height) {
@@ -465,6 +591,24 @@ void GlRenderer::EnsureTarget(int width, int height) {
         throw std::runtime_error("the offscreen frame is incomplete");
 }
 
+void GlRenderer::EnsureSkyTarget(int width, int height) {
+    if (skyTarget_.fbo && skyTarget_.width == width && skyTarget_.height == height) return;
+    if (skyTarget_.fbo) {
+        glDeleteFramebuffers(1, &skyTarget_.fbo);
+        glDeleteRenderbuffers(1, &skyTarget_.colour);
+    }
+    skyTarget_.width = width;
+    skyTarget_.height = height;
+    glGenFramebuffers(1, &skyTarget_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, skyTarget_.fbo);
+    glGenRenderbuffers(1, &skyTarget_.colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, skyTarget_.colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, skyTarget_.colour);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("the sky's frame is incomplete");
+}
+
 const GlRenderer::Texture& GlRenderer::SpriteTexture(const std::string& sprite) {
     if (sprite.empty()) return white_;
     auto it = sprites_.find(sprite);
@@ -488,6 +632,44 @@ const GlRenderer::Texture& GlRenderer::SpriteTexture(const std::string& sprite) 
     return sprites_[sprite] = t;
 }
 
+// ---------------------------------------------------------------- the host's overlays
+
+class GlRenderer::ScreenPainter : public OverlayPainter {
+public:
+    ScreenPainter(GlRenderer& renderer, const float* screen) : r_(renderer), screen_(screen) {}
+
+    void Fill(const Rect& a, Color c) override {
+        const float quad[4][3] = {
+            {a.xMin(), a.yMin(), 0}, {a.xMin(), a.yMax(), 0}, {a.xMax(), a.yMax(), 0}, {a.xMax(), a.yMin(), 0}};
+        const float colour[4] = {c.r, c.g, c.b, c.a};
+        r_.DrawQuad(quad, r_.white_.id, colour, 0, 1.f, screen_);
+    }
+
+    void Label(const std::string& text, const Rect& a, Color c, bool centred) override {
+        if (text.empty() || a.width < 2.f || a.height < 2.f) return;
+        int size = std::max(6, static_cast<int>(a.height * 0.8f));
+        const int measured = r_.texts_->Measure(text, size) + 2 * TextCache::Edge(size);
+        if (static_cast<float>(measured) > a.width) size = std::max(6, static_cast<int>(size * a.width / measured));
+        const TextCache::Entry* e = r_.texts_->Get(text, size, r_.framesDrawn_ + 1);
+        if (!e) return;
+        const float w = static_cast<float>(e->width), h = static_cast<float>(e->height);
+        const float x0 = centred ? a.center().x - w * 0.5f : a.xMin();
+        const float y0 = a.center().y - h * 0.5f;
+        const float quad[4][3] = {{x0, y0, 0}, {x0, y0 + h, 0}, {x0 + w, y0 + h, 0}, {x0 + w, y0, 0}};
+        const float colour[4] = {c.r, c.g, c.b, c.a};
+        r_.DrawQuad(quad, e->texture, colour, 0, 1.f, screen_);
+    }
+
+    float Measure(const std::string& text, float height) override {
+        const int size = std::max(6, static_cast<int>(height * 0.8f));
+        return static_cast<float>(r_.texts_->Measure(text, size) + 2 * TextCache::Edge(size));
+    }
+
+private:
+    GlRenderer& r_;
+    const float* screen_;
+};
+
 // ---------------------------------------------------------------- the frame
 
 void GlRenderer::Draw(Runtime& runtime) {
@@ -508,12 +690,11 @@ void GlRenderer::Draw(Runtime& runtime) {
     const glm::vec3 light = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.4f));
     glUniform3f(uLight_, light.x, light.y, light.z);
 
-    DrawSky(runtime);
-
     // Cameras from the lowest depth up; equal depths in creation order.
     std::vector<Camera*> cameras = Camera::AllCameras(runtime);
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    DrawSky(runtime, SkyCamera(cameras));
     cameraRoots_.clear();
     for (Camera* camera : cameras)
         cameraRoots_.push_back(camera->transform()->root());
@@ -541,12 +722,20 @@ void GlRenderer::Draw(Runtime& runtime) {
     if (edgeFlash_ > 0.f) {
         const float w = static_cast<float>(width), h = static_cast<float>(height);
         const float band = std::max(6.f, 0.025f * std::min(w, h));
-        const float colour[4] = {1.f, 0.95f, 0.75f, 0.7f * std::min(edgeFlash_, 1.f)};
+        const float colour[4] = {1.f, 0.85f, 0.55f, 0.6f * std::min(edgeFlash_, 1.f)};
         const float bands[4][4] = {{0, 0, w, band}, {0, h - band, w, h}, {0, 0, band, h}, {w - band, 0, w, h}};
+        // A glow adds light to what is under it, so that it shows over a bright sky as well.
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         for (const auto& b : bands) {
             const float quad[4][3] = {{b[0], b[1], 0}, {b[0], b[3], 0}, {b[2], b[3], 0}, {b[2], b[1], 0}};
             DrawQuad(quad, white_.id, colour, 0, 1.f, glm::value_ptr(screen));
         }
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    if (overlay_) {
+        ScreenPainter painter(*this, glm::value_ptr(screen));
+        overlay_(painter, width, height);
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -554,15 +743,64 @@ void GlRenderer::Draw(Runtime& runtime) {
     texts_->Sweep(framesDrawn_);
 }
 
-void GlRenderer::DrawSky(Runtime& runtime) {
-    (void)runtime;
-    const std::string& sky = RenderSettings::skybox();
-    if (sky.empty() || !Resources::Load<PictureSource>(sky)) return;
+void GlRenderer::DrawSky(Runtime& runtime, const Camera* camera) {
+    const std::string& name = RenderSettings::skybox();
+    if (name.empty()) return;
     glDisable(GL_DEPTH_TEST);
     const float corners[4][3] = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}};
-    const float colour[4] = {1, 1, 1, 1};
-    const glm::mat4 identity(1.f);
-    DrawQuad(corners, SpriteTexture(sky).id, colour, 0, 1.f, glm::value_ptr(identity));
+    const SkyMaterial* sky = Resources::Load<SkyMaterial>(name);
+    if (!sky) {
+        // A sky given as a picture is a backdrop over the whole screen.
+        if (!Resources::Load<PictureSource>(name)) return;
+        const float colour[4] = {1, 1, 1, 1};
+        const glm::mat4 identity(1.f);
+        DrawQuad(corners, SpriteTexture(name).id, colour, 0, 1.f, glm::value_ptr(identity));
+        return;
+    }
+    // The camera's turn and lens over the whole screen (the sky is behind every viewport), without
+    // its place: the sky is infinitely far.
+    const float aspect =
+        static_cast<float>(runtime.screenWidth) / static_cast<float>(std::max(runtime.screenHeight, 1));
+    const float halfHeight = std::tan(glm::radians((camera ? camera->fieldOfView : 60.f) * 0.5f));
+    const glm::mat3 turn = camera ? glm::mat3_cast(G(camera->transform()->rotation())) : glm::mat3(1.f);
+    const glm::vec3 sun = glm::normalize(G(sky->sunDirection) + glm::vec3(0.f, 1e-6f, 0.f));
+    const float seconds = static_cast<float>(runtime.clock.time);
+    // The sky changes slowly across the screen: it is worked out at half the size in each direction
+    // and spread over the frame, a quarter of the cost per frame (the noise is the costly part).
+    const int skyW = std::max(1, (runtime.screenWidth + 1) / 2), skyH = std::max(1, (runtime.screenHeight + 1) / 2);
+    EnsureSkyTarget(skyW, skyH);
+    glBindFramebuffer(GL_FRAMEBUFFER, skyTarget_.fbo);
+    glViewport(0, 0, skyW, skyH);
+    glUseProgram(sky_.program);
+    glUniformMatrix3fv(sky_.turn, 1, GL_FALSE, glm::value_ptr(turn));
+    glUniform2f(sky_.lens, halfHeight * aspect, halfHeight);
+    glUniform3f(sky_.zenith, sky->zenith.r, sky->zenith.g, sky->zenith.b);
+    glUniform3f(sky_.horizon, sky->horizon.r, sky->horizon.g, sky->horizon.b);
+    glUniform3f(sky_.ground, sky->ground.r, sky->ground.g, sky->ground.b);
+    glUniform3f(sky_.sunDirection, sun.x, sun.y, sun.z);
+    glUniform3f(sky_.sun, sky->sun.r, sky->sun.g, sky->sun.b);
+    glUniform1f(sky_.sunCos, std::cos(glm::radians(sky->sunSize)));
+    glUniform1f(sky_.cover, std::clamp(sky->cloudCover, 0.f, 1.f));
+    glUniform3f(sky_.clouds, sky->clouds.r, sky->clouds.g, sky->clouds.b);
+    // Drifting with the game's time, wrapped so that the noise keeps its precision in a long run.
+    glUniform2f(sky_.drift, std::fmod(seconds * sky->cloudSpeed, 97.f),
+                std::fmod(seconds * sky->cloudSpeed * 0.3f, 89.f));
+    glUniform1f(sky_.stars, std::clamp(sky->stars, 0.f, 1.f));
+    glBindVertexArray(quad_.vao);
+    float vertices[4 * 8] = {};
+    for (int i = 0; i < 4; ++i) {
+        vertices[i * 8] = corners[i][0];
+        vertices[i * 8 + 1] = corners[i][1];
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, quad_.vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    glUseProgram(program_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, skyTarget_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_.fbo);
+    glBlitFramebuffer(0, 0, skyW, skyH, 0, 0, target_.width, target_.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    glViewport(0, 0, target_.width, target_.height);
 }
 
 void GlRenderer::DrawCamera(Runtime& runtime, Camera& camera, bool first) {

@@ -11,6 +11,7 @@
 // buffers; Present copies it to the window.
 
 #include <cstdint>
+#include <functional>
 #include <glm/mat4x4.hpp>
 #include <map>
 #include <memory>
@@ -18,7 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Color.h"
 #include "platform/engine/Picture.h"
+#include "platform/engine/Rect.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/particles/ParticleSystem.h"
 
@@ -32,6 +35,18 @@ class Transform;
 namespace Engine::Desktop {
 
 class TextCache;
+
+// What the host draws over a frame (the simulators' toasts and dialogs), in screen pixels with y up.
+class OverlayPainter {
+public:
+    virtual ~OverlayPainter() = default;
+    virtual void Fill(const Rect& area, Color colour) = 0;
+    // The text within the area, as large as its height allows and shrunk to its width, centred or
+    // from its left edge, in the colour.
+    virtual void Label(const std::string& text, const Rect& area, Color colour, bool centred) = 0;
+    // The width in pixels of the text set `height` pixels high.
+    virtual float Measure(const std::string& text, float height) = 0;
+};
 
 class GlRenderer {
 public:
@@ -52,8 +67,12 @@ public:
     // (0 … 1) in the frames drawn from now on; the host fades it.
     void SetEdgeFlash(float strength) { edgeFlash_ = strength; }
     uint64_t framesDrawn() const { return framesDrawn_; }
+    // Drawn over every frame from now on, after the haptic glow (none by default).
+    using Overlay = std::function<void(OverlayPainter& painter, int width, int height)>;
+    void SetOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
 
 private:
+    class ScreenPainter;
     struct Mesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
@@ -68,8 +87,9 @@ private:
     };
 
     void EnsureTarget(int width, int height);
+    void EnsureSkyTarget(int width, int height);
     const Texture& SpriteTexture(const std::string& sprite);
-    void DrawSky(Runtime& runtime);
+    void DrawSky(Runtime& runtime, const Camera* camera);
     void DrawCamera(Runtime& runtime, Camera& camera, bool first);
     void DrawCanvasTree(Runtime& runtime, Transform& node, const float* matrix, const Camera* camera, float alpha);
     void DrawGraphic(Graphic& graphic, const float* matrix, const Camera* camera, float alpha);
@@ -78,7 +98,14 @@ private:
     void DrawQuad(const float corners[4][3], unsigned texture, const float colour[4], int fillMode, float fill,
                   const float* matrix);
 
+    struct SkyProgram {
+        unsigned program = 0;
+        int turn = -1, lens = -1, zenith = -1, horizon = -1, ground = -1, sunDirection = -1, sun = -1, sunCos = -1,
+            cover = -1, clouds = -1, drift = -1, stars = -1;
+    };
+
     unsigned program_ = 0;
+    SkyProgram sky_;
     int uMvp_ = -1, uNormalMatrix_ = -1, uColor_ = -1, uLit_ = -1, uFillMode_ = -1, uFill_ = -1, uLight_ = -1,
         uTexture_ = -1;
     Mesh meshes_[5];
@@ -88,12 +115,14 @@ private:
     std::vector<float> batchVertices_;
     std::vector<Particle> particles_;
     Target target_;
+    Target skyTarget_;  // the sky at half size (colour only)
     Texture white_;
     std::map<std::string, Texture> sprites_;
     std::unique_ptr<TextCache> texts_;
     std::vector<const Transform*> cameraRoots_;  // this frame's
     uint64_t framesDrawn_ = 0;
     float edgeFlash_ = 0.f;
+    Overlay overlay_;
 };
 
 // The renderer's place in the engine's frame: after LateUpdate, before end-of-frame routines.

@@ -1,0 +1,151 @@
+// What the simulated Android device puts on the screen is drawn over the game and answers the
+// mouse as a phone's screen would: toasts one at a time for their length, the alert dialog over a
+// dimmed game, its buttons pressed through the simulator, and no press reaching the game while it
+// is up.
+
+#include "platform/host/desktop/Overlays.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop/DesktopFixture.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/sim/SdkThreads.h"
+#include "platform/sim/SimulatedAndroid.h"
+
+namespace DesktopTest {
+namespace {
+
+using namespace Engine;
+
+TEST(Toasts, OneAtATimeEachForItsLengthInTheOrderAsked) {
+    Sim::SimulatedAndroid android;
+    Desktop::Overlays overlays;
+    android.ShowToast("before", Android::LENGTH_SHORT);  // shown before the screen was watched
+    overlays.Watch(&android);
+    overlays.Update(10.0);
+    EXPECT_EQ(overlays.toast(), nullptr);
+    android.ShowToast("Short one", Android::LENGTH_SHORT);
+    android.ShowToast("Long one", Android::LENGTH_LONG);
+    struct Step {
+        double at;
+        const char* showing;  // nullptr: none
+    };
+    const Step steps[] = {{11.0, "Short one"}, {12.9, "Short one"}, {13.0, "Long one"},
+                          {16.4, "Long one"},  {16.6, nullptr},     {30.0, nullptr}};
+    for (const Step& s : steps) {
+        overlays.Update(s.at);
+        const std::string* shown = overlays.toast();
+        EXPECT_EQ(shown ? *shown : std::string("(none)"), s.showing ? s.showing : "(none)") << "at " << s.at;
+    }
+}
+
+class Dialog : public ::testing::Test {
+protected:
+    void Show(bool withNegative) {
+        Android::AlertDialog d;
+        d.title = "No Internet Connection";
+        d.message = "Please check your connection and try again.";
+        d.positive = Android::AlertDialog::Button{"Retry", [this](int which) { pressed.push_back(which); }};
+        if (withNegative)
+            d.negative = Android::AlertDialog::Button{"Settings", [this](int which) { pressed.push_back(which); }};
+        android.ShowAlertDialog(d);
+        overlays.Watch(&android);
+        overlays.Update(0.0);
+    }
+    static Vector2 Centre(const Rect& r) { return r.center(); }
+
+    Sim::SimulatedAndroid android;
+    Desktop::Overlays overlays;
+    std::vector<int> pressed;
+};
+
+TEST_F(Dialog, APressOnAButtonPressesItThroughTheDeviceAndClosesTheDialog) {
+    struct Case {
+        const char* button;
+        int which;
+    };
+    for (const Case c : {Case{"Retry", Android::BUTTON_POSITIVE}, Case{"Settings", Android::BUTTON_NEGATIVE}}) {
+        pressed.clear();
+        Show(/*withNegative=*/true);
+        auto layout = overlays.Layout(540, 960);
+        ASSERT_TRUE(layout);
+        ASSERT_EQ(layout->buttons.size(), 2u);
+        EXPECT_EQ(layout->buttons[0].first, "Settings");  // the positive button last, at the right
+        EXPECT_EQ(layout->buttons[1].first, "Retry");
+        EXPECT_LT(layout->buttons[0].second.x, layout->buttons[1].second.x);
+        const Rect& place = layout->buttons[c.button == std::string("Retry") ? 1 : 0].second;
+        EXPECT_TRUE(overlays.Press(Centre(place), 540, 960));
+        EXPECT_FALSE(overlays.dialogShown()) << c.button;
+        Sim::RunDueSdkWork(0.0);  // the listener runs on the device's UI thread
+        EXPECT_EQ(pressed, std::vector<int>{c.which}) << c.button;
+    }
+}
+
+TEST_F(Dialog, IsModalAPressBesideItsButtonsGoesNowhereAndWithoutItThePressIsTheGames) {
+    Show(/*withNegative=*/false);
+    auto layout = overlays.Layout(540, 960);
+    ASSERT_TRUE(layout);
+    ASSERT_EQ(layout->buttons.size(), 1u);
+    for (Vector2 beside : {Vector2{10.f, 10.f}, Centre(layout->title), Centre(layout->card)}) {
+        EXPECT_TRUE(overlays.Press(beside, 540, 960));
+        EXPECT_TRUE(overlays.dialogShown());
+    }
+    Sim::RunDueSdkWork(0.0);
+    EXPECT_TRUE(pressed.empty());
+    EXPECT_TRUE(overlays.Press(Centre(layout->buttons[0].second), 540, 960));
+    EXPECT_FALSE(overlays.Press({10.f, 10.f}, 540, 960)) << "with the dialog gone the press is the game's";
+}
+
+// Drawn: the game dimmed around a light card, and a toast's dark pill near the bottom.
+TEST_F(Dialog, IsDrawnOverTheGameWithTheToastBelow) {
+    auto window = OpenOffscreen(360, 640);
+    if (!window) return;
+    Show(/*withNegative=*/true);
+    android.ShowToast("Connected", Android::LENGTH_SHORT);
+    overlays.Update(0.5);
+    window->renderer().SetOverlay(
+        [this](Desktop::OverlayPainter& painter, int w, int h) { overlays.Draw(painter, w, h); });
+    SceneRegistry scenes;
+    scenes.Add(0, "empty", [] { GameObject::Create("Nothing"); });
+    Runtime runtime(scenes);
+    window->Attach(runtime);
+    runtime.LoadScene(0);
+    runtime.Frame(1.f / 60.f);
+    const Picture frame = window->renderer().ReadBack();
+    auto at = [&](Vector2 p) { return frame.At(static_cast<int>(p.x), frame.height - 1 - static_cast<int>(p.y)); };
+    auto layout = overlays.Layout(360, 640);
+    ASSERT_TRUE(layout);
+    const Rect& card = layout->card;
+    // Inside the card beside its texts: light.
+    const uint8_t* inside = at({card.x + 4.f, card.y + card.height * 0.5f});
+    EXPECT_GT(inside[0], 230);
+    // Outside: the dark clear colour dimmed further.
+    const uint8_t* outside = at({card.x * 0.5f, card.yMax() + 40.f});
+    EXPECT_LT(outside[0], 20);
+    // The buttons' texts are there: some pixels inside each button are well darker than the card.
+    for (const auto& [text, place] : layout->buttons) {
+        int marked = 0;
+        for (int y = static_cast<int>(place.y); y < static_cast<int>(place.yMax()); ++y)
+            for (int x = static_cast<int>(place.x); x < static_cast<int>(place.xMax()); ++x)
+                marked += at({static_cast<float>(x), static_cast<float>(y)})[0] < 150;
+        EXPECT_GT(marked, 20) << text << " has no label";
+    }
+    // The toast near the bottom middle: a grey pill with light text on it.
+    int light = 0, grey = 0;
+    for (int y = static_cast<int>(640 * 0.12f); y < static_cast<int>(640 * 0.12f) + 30; ++y)
+        for (int x = 120; x < 240; ++x) {
+            const uint8_t* px = at({static_cast<float>(x), static_cast<float>(y)});
+            light += px[0] > 200;
+            grey += px[0] > 25 && px[0] < 70;
+        }
+    EXPECT_GT(light, 30) << "no toast text";
+    EXPECT_GT(grey, 300) << "no toast background";
+}
+
+}  // namespace
+}  // namespace DesktopTest
