@@ -6,7 +6,11 @@
 #include "platform/host/desktop/Overlays.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/host/HeadlessApp.h"
+#include "platform/sim/ConsentKitSim.h"
 #include "platform/sim/SdkThreads.h"
 #include "platform/sim/SimulatedAndroid.h"
 
@@ -145,6 +151,66 @@ TEST_F(Dialog, IsDrawnOverTheGameWithTheToastBelow) {
         }
     EXPECT_GT(light, 30) << "no toast text";
     EXPECT_GT(grey, 300) << "no toast background";
+}
+
+// The consent kit's form, shown the way the layer shows it (an information update in the EEA, the
+// form loaded, then shown), is drawn over the game and takes the finger until the simulated user
+// answers it after the settings' time.
+TEST(ConsentForm, IsDrawnWhileTheKitShowsItAndTakesTheFingerUntilAnswered) {
+    auto window = OpenOffscreen(360, 640);
+    if (!window) return;
+    SceneRegistry scenes;
+    scenes.Add(0, "empty", [] { GameObject::Create("Nothing"); });
+    Sim::SimSettings settings;
+    settings.consentRegion = "eea";
+    settings.consentAnswerAfter = 2.f;
+    Host::HeadlessApp::Options options;
+    options.data.root = std::filesystem::temp_directory_path() / ("tesslin-consent-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(options.data.root);
+    std::filesystem::create_directories(options.data.root);
+    options.services.simSettings = &settings;
+    Desktop::Overlays overlays;
+    window->renderer().SetOverlay(
+        [&overlays](Desktop::OverlayPainter& painter, int w, int h) { overlays.Draw(painter, w, h); });
+    options.onRuntimeCreated = [&](Runtime& runtime) { window->Attach(runtime); };
+    {
+        Host::HeadlessApp app(scenes, options);
+        app.Launch(0, 1.f / 60.f);
+        overlays.Watch(&app.android(), &app.consentKit());
+        auto frames = [&](float seconds) {
+            for (float t = 0.f; t < seconds; t += 1.f / 60.f) {
+                app.Frame(1.f / 60.f);
+                overlays.Update(app.runtime().clock.realtime);
+            }
+        };
+        bool updated = false;
+        std::shared_ptr<Sdk::ConsentForm> form;
+        bool dismissed = false;
+        app.consentKit().RaiseEventsOnMainThread(true);
+        app.consentKit().Update({}, [&](std::optional<Sdk::FormError> e) { updated = !e; });
+        frames(1.f);
+        ASSERT_TRUE(updated);
+        app.consentKit().LoadForm(
+            [&](std::shared_ptr<Sdk::ConsentForm> f, std::optional<Sdk::FormError>) { form = f; });
+        frames(0.6f);
+        ASSERT_TRUE(form);
+        EXPECT_FALSE(overlays.Press({180.f, 320.f}, 360, 640)) << "no form yet: the press is the game's";
+        form->Show([&](std::optional<Sdk::FormError>) { dismissed = true; });
+        frames(0.5f);
+        ASSERT_TRUE(overlays.consentFormShown());
+        EXPECT_TRUE(overlays.Press({180.f, 320.f}, 360, 640));
+        const Picture shown = window->renderer().ReadBack();
+        const uint8_t* middle = shown.At(180, 320);
+        EXPECT_GT(middle[0], 230) << "no form card in the middle of the screen";
+        EXPECT_LT(shown.At(5, 5)[0], 20) << "the game around the form is not dimmed";
+        frames(2.f);
+        EXPECT_TRUE(dismissed);
+        EXPECT_FALSE(overlays.consentFormShown());
+        const Picture after = window->renderer().ReadBack();
+        EXPECT_LT(after.At(180, 320)[0], 100) << "the form is still drawn after its answer";
+        app.Quit();
+    }
+    std::filesystem::remove_all(options.data.root);
 }
 
 }  // namespace

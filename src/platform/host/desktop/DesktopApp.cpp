@@ -7,11 +7,13 @@
 #include <stdexcept>
 
 #include "platform/android/AndroidBridge.h"
+#include "platform/engine/Services.h"
 #include "platform/engine/audio/AudioSystem.h"
 #include "platform/host/desktop/Controllers.h"
 #include "platform/host/desktop/Overlays.h"
 #include "platform/host/desktop/SdlAudio.h"
 #include "platform/host/desktop/Window.h"
+#include "platform/sim/ConsentKitSim.h"
 #include "platform/sim/SimulatedAndroid.h"
 
 namespace Engine::Desktop {
@@ -137,7 +139,8 @@ int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::
     window->renderer().SetOverlay([&](OverlayPainter& painter, int w, int h) { overlays.Draw(painter, w, h); });
     launch.onRuntimeCreated = [&](Runtime& runtime) {
         window->Attach(runtime);
-        overlays.Watch(dynamic_cast<Sim::SimulatedAndroid*>(&Android::Current()));
+        overlays.Watch(dynamic_cast<Sim::SimulatedAndroid*>(&Android::Current()),
+                       dynamic_cast<Sim::ConsentKitSim*>(Services::Current().consentKit));
         if (sound) runtime.System<AudioSystem>().SetDevice(sound.get());
         if (haptics) Haptics::Install(haptics.get());
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/sim/ConsentKitSim.h"
 #include "platform/sim/SimulatedAndroid.h"
 
 namespace Engine::Desktop {
@@ -17,8 +18,9 @@ constexpr Color kToastBack{0.20f, 0.20f, 0.22f, 0.92f};
 
 }  // namespace
 
-void Overlays::Watch(Sim::SimulatedAndroid* android) {
+void Overlays::Watch(Sim::SimulatedAndroid* android, Sim::ConsentKitSim* consent) {
     android_ = android;
+    consent_ = consent;
     toastsSeen_ = android ? android->toasts.size() : 0;
     waiting_.clear();
     showing_.reset();
@@ -42,6 +44,7 @@ void Overlays::Update(double realtime) {
 }
 
 bool Overlays::dialogShown() const { return android_ && android_->DialogOpen(); }
+bool Overlays::consentFormShown() const { return consent_ && consent_->FormShowing(); }
 
 std::optional<Overlays::DialogLayout> Overlays::Layout(int width, int height) const {
     if (!android_ || !android_->DialogOpen()) return std::nullopt;
@@ -70,7 +73,7 @@ std::optional<Overlays::DialogLayout> Overlays::Layout(int width, int height) co
 
 bool Overlays::Press(Vector2 pointer, int width, int height) {
     auto layout = Layout(width, height);
-    if (!layout) return false;
+    if (!layout) return consentFormShown();  // the form takes the finger and answers by itself
     for (const auto& [text, place] : layout->buttons)
         if (place.Contains(pointer)) {
             android_->PressDialogButton(text);
@@ -92,6 +95,16 @@ void Overlays::Draw(OverlayPainter& painter, int width, int height) const {
         painter.Label(d.message, layout->message, kMessage, /*centred=*/false);
         for (const auto& [text, place] : layout->buttons)
             painter.Label(text, place, kAccent, /*centred=*/true);
+    }
+    if (consentFormShown()) {
+        // Most of the screen, as a consent platform's form is.
+        painter.Fill({0.f, 0.f, w, h}, kScrim);
+        const Rect card{w * 0.06f, h * 0.2f, w * 0.88f, h * 0.6f};
+        painter.Fill(card, kCard);
+        painter.Label("Consent form", {card.x + unit, card.yMax() - unit * 3.f, card.width - 2.f * unit, unit * 1.8f},
+                      kTitle, false);
+        painter.Label("The simulated user answers it in a moment.",
+                      {card.x + unit, card.yMax() - unit * 6.f, card.width - 2.f * unit, unit * 1.3f}, kMessage, false);
     }
     if (showing_) {
         // Near the bottom, as wide as its text.

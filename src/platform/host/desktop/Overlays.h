@@ -1,9 +1,11 @@
 #pragma once
 // What the layer's simulators put on the screen, drawn over the game as a phone would show it: the
 // Android device's toasts (one at a time, each for its length, in the order they came) and its
-// alert dialog with its buttons. A dialog is modal, as on a phone: while it is up, a press goes to
-// it and not to the game, and a press on one of its buttons presses that button through the
-// simulator, which closes the dialog and runs the button's listener.
+// alert dialog with its buttons, and the consent kit's form. A dialog is modal, as on a phone: while
+// it is up, a press goes to it and not to the game, and a press on one of its buttons presses that
+// button through the simulator, which closes the dialog and runs the button's listener. The consent
+// form is modal too; its simulator takes no answer from the screen (the simulated user answers it
+// after the settings' time, with the settings' answer), so it is drawn without buttons, saying so.
 //
 // It draws only what the simulators expose, read between frames (their UI thread runs at a fixed
 // point of the frame, so nothing moves under the reading).
@@ -17,8 +19,9 @@
 #include "platform/host/desktop/GlRenderer.h"
 
 namespace Sim {
+class ConsentKitSim;
 class SimulatedAndroid;
-}
+}  // namespace Sim
 
 namespace Engine::Desktop {
 
@@ -26,8 +29,9 @@ class Overlays {
 public:
     static constexpr double kShortToast = 2.0, kLongToast = 3.5;  // seconds, Android's two lengths
 
-    // The device whose screen is drawn: the launch's simulated Android (none: nothing to draw).
-    void Watch(Sim::SimulatedAndroid* android);
+    // The device whose screen is drawn: the launch's simulated Android and consent kit (none:
+    // nothing of theirs to draw).
+    void Watch(Sim::SimulatedAndroid* android, Sim::ConsentKitSim* consent = nullptr);
     // Takes in what changed since the last frame, at the host's real time.
     void Update(double realtime);
     // A press at `pointer` (engine pixels, y up) on a screen of that size: true when an overlay took
@@ -38,6 +42,7 @@ public:
     // What is on the screen now (tests, and the scenario window's screenshots).
     const std::string* toast() const { return showing_ ? &showing_->text : nullptr; }
     bool dialogShown() const;
+    bool consentFormShown() const;
 
     // Where the dialog's parts are on a screen of that size.
     struct DialogLayout {
@@ -56,6 +61,7 @@ private:
         int duration = 0;  // Android::LENGTH_SHORT or LENGTH_LONG
     };
     Sim::SimulatedAndroid* android_ = nullptr;
+    Sim::ConsentKitSim* consent_ = nullptr;
     std::size_t toastsSeen_ = 0;
     std::vector<Waiting> waiting_;
     std::optional<Toast> showing_;

@@ -5,7 +5,9 @@
 
 #include "platform/android/AndroidBridge.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Services.h"
 #include "platform/engine/audio/AudioSystem.h"
+#include "platform/sim/ConsentKitSim.h"
 #include "platform/sim/SimulatedAndroid.h"
 
 namespace Engine::Desktop {
@@ -25,7 +27,8 @@ ScenarioDisplay::~ScenarioDisplay() = default;
 void ScenarioDisplay::Attach(Runtime& runtime) {
     window_.Attach(runtime);
     runtime_ = &runtime;
-    overlays_.Watch(dynamic_cast<Sim::SimulatedAndroid*>(&Android::Current()));
+    overlays_.Watch(dynamic_cast<Sim::SimulatedAndroid*>(&Android::Current()),
+                    dynamic_cast<Sim::ConsentKitSim*>(Services::Current().consentKit));
     if (!sound_) return;
     // A relaunch is a new process on a phone: the last one's sounds end with it.
     sound_->Restart();
