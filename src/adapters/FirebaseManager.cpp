@@ -10,7 +10,6 @@
 #include <string>
 
 #include "mediation/CustomAdsScript.h"
-#include "mediation/InitializationProcess.h"
 #include "mediation/PluginsInitializerScript.h"
 #include "mediation/Print.h"
 #include "mediation/SDKManager.h"
@@ -68,14 +67,12 @@ void ReportFormatError(const ConfigValue& value, std::string_view asType) {
 Sdk::RemoteConfig* Service() { return Services::Current().remoteConfigSdk; }
 
 // The start status is the start-up sequencer's, which polls it on the main thread; whatever thread
-// learns the outcome, the write happens there. This component keeps the last status too.
+// learns the outcome, the write happens there.
 void SetStatus(InitializationProcess status) {
     auto write = [status] {
         SDKManager* manager = SDKManager::Instance.Get();
-        FirebaseManager* remote = manager ? manager->firebaseManager.Get() : nullptr;
-        if (remote) remote->status = status;
-        if (PluginsInitializerScript* plugins = manager ? manager->pluginsInitializerScript.Get() : nullptr)
-            plugins->FirebaseInitialized = status;
+        PluginsInitializerScript* plugins = manager ? manager->pluginsInitializerScript.Get() : nullptr;
+        if (plugins) plugins->FirebaseInitialized = status;
     };
     if (MainThread::IsCurrent())
         write();
@@ -205,6 +202,7 @@ void FirebaseManager::FetchComplete(const Sdk::TaskResult& fetchTask) {
 void FirebaseManager::InitializeFirebaseVariables() {
     if (CustomAdsScript* ads = CustomAdsScript::Instance.Get()) ads->PrintRemoteValues();
     SetStatus(InitializationProcess::Successfull);
+    if (SDKManager* manager = SDKManager::Instance.Get()) manager->SetVerbose(ShowVerbose);
 }
 
 void FirebaseManager::SendFirebaseConsentDetail(char ad_Personalization) {
@@ -222,7 +220,6 @@ void FirebaseManager::Inspect(Inspector& in) {
     in.Field("ShowVerbose", ShowVerbose);
     in.Field("PingThreshold", PingThreshold);
     in.Field("app", app);
-    in.Field("status", status);
     in.Operation("ConfigFireBase", [this] { ConfigFireBase(); });
     in.Operation("SendFirebaseConsentDetail",
                  [this](int personalised) { SendFirebaseConsentDetail(personalised ? '1' : '0'); });

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "mediation/InitializationProcess.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/sdk/ConfigValue.h"
 #include "platform/sdk/RemoteConfig.h"
@@ -25,8 +24,6 @@ public:
 
     // Set once the dependency check found the SDK usable (the SDK's default application).
     bool app = false;
-    // The plug-in's start status as this component last reported it.
-    InitializationProcess status = InitializationProcess::None;
 
     // The plug-in start: status InProgress, then the dependency check, whose answer arrives on a
     // worker thread.

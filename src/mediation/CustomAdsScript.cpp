@@ -4,6 +4,7 @@
 
 #include "adapters/AnalyticsManager.h"
 #include "adapters/FirebaseManager.h"
+#include "mediation/AdsManager.h"
 #include "mediation/GameLinks.h"
 #include "mediation/PluginsInitializerScript.h"
 #include "mediation/Print.h"
@@ -66,26 +67,95 @@ void CustomAdsScript::ResetTimerOnStartAdTime() {
 int CustomAdsScript::SeassionNumber() { return PlayerPrefs::GetInt("SeasionNumber", 0); }
 void CustomAdsScript::SetSeassionNumber(int value) { PlayerPrefs::SetInt("SeasionNumber", value); }
 
-void CustomAdsScript::ShowBanner(BannerType bannerType, BannerPosition adPosition, bool) {
+AdsManager* CustomAdsScript::Gate() {
+    SDKManager* manager = SDKManager::Instance.Get();
+    return manager ? manager->adsManager.Get() : nullptr;
+}
+
+void CustomAdsScript::ShowBanner(BannerType bannerType, BannerPosition adPosition,
+                                 bool BannerOnBottomAndSqaureBannerOnTop) {
     ++bannerRequests;
     lastBannerType = bannerType;
     lastBannerPosition = adPosition;
+    if (AdsManager* gate = Gate()) gate->ShowBanner(bannerType, adPosition, BannerOnBottomAndSqaureBannerOnTop);
+}
+
+void CustomAdsScript::ShowIntersitial(InterstitialType type, bool WithTimer, bool ResetTimer) {
+    if (type == InterstitialType::Mediation) {
+        if (WithTimer && ResetTimer)
+            ShowNormalAdsWithTimer();
+        else if (WithTimer)
+            ShowNormalAdsWithOutEffectingTimerWithTimer();
+        else if (ResetTimer)
+            ShowNormalAdsWithOutTimer();
+        else
+            ShowNormalAdsWithOutEffectingTimerWithOutTimer();
+    } else if (type == InterstitialType::Admob) {
+        if (WithTimer && ResetTimer)
+            ShowAdmobAdsWithTimer();
+        else if (WithTimer)
+            ShowAdmobAdsWithOutEffectingTimerWithTimer();
+        else if (ResetTimer)
+            ShowAdmobAdsWithoutDefaultTimer();
+        else
+            ShowAdmobAdsWithOutEffectingTimerWithOutTimer();
+    }
+}
+
+void CustomAdsScript::ShowNormalAdsWithTimer() {
+    if (!CanShowAdNow) return;
+    if (AdsManager* gate = Gate()) gate->ShowIntersitial();
+}
+void CustomAdsScript::ShowNormalAdsWithOutEffectingTimerWithTimer() {
+    if (!CanShowAdNow) return;
+    if (AdsManager* gate = Gate()) gate->ShowIntersitialWithoutEffectingTimer();
+}
+void CustomAdsScript::ShowNormalAdsWithOutTimer() {
+    if (AdsManager* gate = Gate()) gate->ShowIntersitial();
+}
+void CustomAdsScript::ShowNormalAdsWithOutEffectingTimerWithOutTimer() {
+    if (AdsManager* gate = Gate()) gate->ShowIntersitialWithoutEffectingTimer();
+}
+void CustomAdsScript::ShowAdmobAdsWithTimer() {
+    if (!CanShowAdNow) return;
+    if (AdsManager* gate = Gate()) gate->ShowAdmobIntersitial();
+}
+void CustomAdsScript::ShowAdmobAdsWithOutEffectingTimerWithTimer() {
+    if (!CanShowAdNow) return;
+    if (AdsManager* gate = Gate()) gate->ShowAdmobIntersitialWithoutEffectingTimer();
+}
+void CustomAdsScript::ShowAdmobAdsWithoutDefaultTimer() {
+    if (AdsManager* gate = Gate()) gate->ShowAdmobIntersitial();
+}
+void CustomAdsScript::ShowAdmobAdsWithOutEffectingTimerWithOutTimer() {
+    if (AdsManager* gate = Gate()) gate->ShowAdmobIntersitialWithoutEffectingTimer();
+}
+
+void CustomAdsScript::ShowAdOnPlayButtonSenario(int MissionValue) {
+    if (MissionValue != 0 && MissionValue % 5 == 0)
+        if (AdsManager* gate = Gate()) gate->ShowIntersitial();
+}
+
+void CustomAdsScript::ShowAdsOnGameEndFunction() {
+    if (CanShowAdNow && GetRemoteValue(ShowAdOnGameEnd).BooleanValue()) ShowNormalAdsWithTimer();
 }
 
 void CustomAdsScript::ShowRewardedVideo(VideoType type, std::string_view eventText) {
-    // The ad-order gate records the request here before it asks for the video.
     ++rewardedRequests;
-    videoType = type;
-    EventTextToSend = std::string(eventText);
+    // The gate records the request here before it asks for the video. Without the layer's gate (a
+    // game scene tried on its own) the request is recorded all the same, so that a reward always
+    // pays for the last request.
+    if (AdsManager* gate = Gate()) {
+        gate->ShowRewardedVideo(type, eventText);
+    } else {
+        videoType = type;
+        EventTextToSend = std::string(eventText);
+    }
 }
 
 void CustomAdsScript::GridAdBtnFunction() {
     if (GetRemoteValue(GridAdBtn).BooleanValue())
         ShowRewardedVideo(VideoType::BulletBtnReward, NameOf(VideoType::BulletBtnReward));
-}
-
-void CustomAdsScript::ShowAdsOnGameEndFunction() {
-    // Timed interstitials arrive with the ad networks.
 }
 
 void CustomAdsScript::RewardFunction(std::string_view type) {
@@ -176,6 +246,21 @@ void CustomAdsScript::Inspect(Inspector& in) {
     in.Operation("ResetTimerOnStartAdTime", [this] { ResetTimerOnStartAdTime(); });
     in.Operation("PrintRemoteValues", [this] { PrintRemoteValues(); });
     in.Operation("GameStartEvent", [this] { GameStartEvent(); });
+    in.Operation("ShowNormalAdsWithTimer", [this] { ShowNormalAdsWithTimer(); });
+    in.Operation("ShowNormalAdsWithOutEffectingTimerWithTimer",
+                 [this] { ShowNormalAdsWithOutEffectingTimerWithTimer(); });
+    in.Operation("ShowNormalAdsWithOutTimer", [this] { ShowNormalAdsWithOutTimer(); });
+    in.Operation("ShowNormalAdsWithOutEffectingTimerWithOutTimer",
+                 [this] { ShowNormalAdsWithOutEffectingTimerWithOutTimer(); });
+    in.Operation("ShowAdmobAdsWithTimer", [this] { ShowAdmobAdsWithTimer(); });
+    in.Operation("ShowAdmobAdsWithOutEffectingTimerWithTimer",
+                 [this] { ShowAdmobAdsWithOutEffectingTimerWithTimer(); });
+    in.Operation("ShowAdmobAdsWithoutDefaultTimer", [this] { ShowAdmobAdsWithoutDefaultTimer(); });
+    in.Operation("ShowAdmobAdsWithOutEffectingTimerWithOutTimer",
+                 [this] { ShowAdmobAdsWithOutEffectingTimerWithOutTimer(); });
+    in.Operation("ShowAdOnPlayButtonSenario", [this](int value) { ShowAdOnPlayButtonSenario(value); });
+    in.Operation("ShowAdsOnGameEndFunction", [this] { ShowAdsOnGameEndFunction(); });
+    in.Operation("GridAdBtnFunction", [this] { GridAdBtnFunction(); });
     in.Operation("RewardFunction", [this](std::string_view type) { RewardFunction(type); });
 }
 

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "mediation/AdTypes.h"
+#include "mediation/InterstitialType.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/sdk/ConfigValue.h"
 
 namespace QuorvelMediation {
+
+class AdsManager;
 
 class CustomAdsScript : public Engine::MonoBehaviour {
 public:
@@ -52,8 +55,22 @@ public:
     static int SeassionNumber();
     static void SetSeassionNumber(int value);
 
-    // Ads. Nothing reaches an ad network yet: the requests are recorded and logged.
+    // Ads: every request passes the ad-order gate (SDKManager::Instance->adsManager).
     void ShowBanner(BannerType bannerType, BannerPosition adPosition, bool BannerOnBottomAndSqaureBannerOnTop);
+    // One of the eight variants below, by network and timer handling (the test panel's way in).
+    void ShowIntersitial(InterstitialType type, bool WithTimer, bool ResetTimer);
+    // "WithTimer": only while CanShowAdNow; "WithOutEffectingTimer": the timer is not restarted;
+    // "Normal": the network "AdType" selects; "Admob": the direct network.
+    void ShowNormalAdsWithTimer();
+    void ShowNormalAdsWithOutEffectingTimerWithTimer();
+    void ShowNormalAdsWithOutTimer();
+    void ShowNormalAdsWithOutEffectingTimerWithOutTimer();
+    void ShowAdmobAdsWithTimer();
+    void ShowAdmobAdsWithOutEffectingTimerWithTimer();
+    void ShowAdmobAdsWithoutDefaultTimer();
+    void ShowAdmobAdsWithOutEffectingTimerWithOutTimer();
+    // Every fifth mission (not the 0th) an interstitial, timer or not.
+    void ShowAdOnPlayButtonSenario(int MissionValue);
     void ShowRewardedVideo(VideoType type, std::string_view eventText);
     void GridAdBtnFunction();
     void ShowAdsOnGameEndFunction();
@@ -90,6 +107,9 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+
+private:
+    static AdsManager* Gate();
 };
 
 }  // namespace QuorvelMediation

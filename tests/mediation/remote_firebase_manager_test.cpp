@@ -6,6 +6,7 @@
 
 #include "adapters/FirebaseManager.h"
 #include "mediation/CustomAdsScript.h"
+#include "mediation/PluginsInitializerScript.h"
 #include "mediation/SDKManager.h"
 #include "platform/engine/AppStatics.h"
 #include "platform/engine/Services.h"
@@ -33,9 +34,11 @@ protected:
         build = [this] {
             GameObject* layer = GameObject::Create("SDKManager");
             sdk = layer->AddComponent<SDKManager>();
+            plugins = layer->AddComponent<PluginsInitializerScript>();
             remote = layer->AddComponent<FirebaseManager>();
             remote->ShowVerbose = true;
             ads = layer->AddComponent<CustomAdsScript>();
+            sdk->pluginsInitializerScript = plugins;
             sdk->firebaseManager = remote;
         };
         Launch();
@@ -56,7 +59,7 @@ protected:
     Status Start() {
         remote->ConfigFireBase();
         RunFor(3.0);
-        return remote->status;
+        return plugins->FirebaseInitialized;
     }
     // The index of the first log line holding `text`, or -1.
     int LineOf(std::string_view text) const {
@@ -81,6 +84,7 @@ protected:
     double deviceNow = 1'800'000'000.0;
     Sim::RemoteConfigSimulator service{&server, [this] { return deviceNow; }, {}};
     SDKManager* sdk = nullptr;
+    PluginsInitializerScript* plugins = nullptr;
     FirebaseManager* remote = nullptr;
     CustomAdsScript* ads = nullptr;
 };

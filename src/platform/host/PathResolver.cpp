@@ -36,6 +36,14 @@ Component* FirstComponentOfClass(const Runtime& runtime, std::string_view classN
     return found;
 }
 
+ScriptableObject* FirstAssetOfClass(std::string_view className) {
+    ScriptableObject* found = nullptr;
+    ScriptableObject::ForEachLive([&](ScriptableObject* asset) {
+        if (!found && asset->ClassName() == className) found = asset;
+    });
+    return found;
+}
+
 std::optional<Prop> FieldOf(Object* object, std::string_view name) {
     FindInspector find(name, /*fields=*/true, /*operations=*/false);
     if (auto* component = dynamic_cast<Component*>(object))
@@ -180,6 +188,8 @@ Resolved Resolve(const Runtime& runtime, std::string_view path) {
         next = 2;
     } else if (GameObject* o = runtime.FindObject(head)) {
         r.object = o;
+    } else if (ScriptableObject* asset = FirstAssetOfClass(head)) {
+        r.object = asset;  // a configuration asset, named by its class as a component is
     } else {
         r.error = "no live " + head;
         return r;
