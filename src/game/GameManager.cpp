@@ -24,6 +24,9 @@
 #include "presentation/CurrencyManager.h"
 #include "presentation/Feedback.h"
 #include "presentation/SoundManager.h"
+#include "run/GunsHolder.h"
+#include "run/Player.h"
+#include "run/PlayerMovement.h"
 
 namespace Tesslin {
 
@@ -51,8 +54,9 @@ void GameManager::SetLevelNumber(int32_t value) { PlayerPrefs::SetInt("LevelNumb
 void GameManager::Awake() {
     Input::SetMultiTouchEnabled(false);
     Application::SetTargetFrameRate(9999);
-    // Every gun is still to be unlocked until the guns of the run keep their own list.
-    Feedback::SetShown(gunUpgradeBtn, true);
+    // Nothing left to upgrade once the last gun model is in use.
+    const GunsHolder* guns = gunsHolder.Get();
+    Feedback::SetShown(gunUpgradeBtn, !(guns && guns->AllGunsUnlocked()));
     if (LevelNumberText) LevelNumberText->text = fmt::format("LEVEL:{:02d}", LevelNumber());
     if (!instance) instance = this;
 }
@@ -184,8 +188,8 @@ void GameManager::ShootBulletsBtn() {
     if (!bulletsGrid || !bulletsGrid->ReadData()) return;
     for (const Ref<GameObject>& object : disableOnShoot)
         Feedback::SetShown(object, false);
-    // The obstacle grid of the track and the carrier's run join here once the track exists.
     bulletsGrid->ShootFX();
+    if (PlayerMovement* movement = playerMovement.Get()) movement->AutoMoveForward();
     if (TutorialScript::Instance) TutorialScript::Instance->OnShootBtn();
     Feedback::HapticPulse();
     Feedback::PlaySound(SoundType::shoot);
@@ -203,6 +207,18 @@ void GameManager::ResetRewardedVideoCell() {
 
 void GameManager::CameraShake(float intensity) {
     if (mainCamera) Tweens::ShakeRotation(mainCamera.Get(), 0.5f, Vector3{0.f, intensity, 0.f});
+}
+
+void GameManager::LevelComplete() {
+    CameraShake(1.f);
+    // Stopping the carrier also stops the guns: they fire only while it moves under the player's control.
+    if (PlayerMovement* movement = playerMovement.Get()) movement->Stop();
+    if (chanceTaken) {
+        OpenLevelCompletePanel();
+    } else {
+        OpenContinuePanel();
+        chanceTaken = true;
+    }
 }
 
 void GameManager::playNext() { SceneManager::LoadScene(GlobalValues::GAMEPLAY_SCENE_INDEX); }
@@ -232,6 +248,9 @@ void GameManager::Inspect(Inspector& in) {
     in.Field("Tank", Tank);
     in.Field("gridSpawned", gridSpawned);
     in.Field("chanceTaken", chanceTaken);
+    in.Field("player", player);
+    in.Field("gunsHolder", gunsHolder);
+    in.Field("playerMovement", playerMovement);
     in.Property("LevelNumber", [] { return LevelNumber(); });
     in.Property("skybox", [] { return RenderSettings::skybox(); });
 
@@ -240,6 +259,8 @@ void GameManager::Inspect(Inspector& in) {
     in.Operation("GridSpawned", [this] { GridSpawned(); });
     in.Operation("SpawnBoosters", [this] { SpawnBoosters(); });
     in.Operation("playNext", [this] { playNext(); });
+    in.Operation("LevelComplete", [this] { LevelComplete(); });
+    in.Operation("CameraShake", [this](int intensity) { CameraShake(static_cast<float>(intensity)); });
     InspectPanels(in);
 }
 

@@ -23,7 +23,11 @@ class RewardMultiplier;
 namespace Tesslin {
 
 class Bullet;
+class BricksGrid;
 class BulletsGrid;
+class GunsHolder;
+class Player;
+class PlayerMovement;
 class MissionsManager;
 
 // A kind of booster for the track, with its spawn weight.
@@ -56,6 +60,13 @@ public:
     Engine::Ref<Engine::GameObject> Tank;
     bool gridSpawned = false;
     bool chanceTaken = false;
+
+    // ---- the run: the carrier, its movement, the track's obstacles and the guns ----
+    Engine::Ref<Player> player;
+    Engine::Ref<BricksGrid> bricksGrid;
+    Engine::Ref<GunsHolder> gunsHolder;
+    Engine::Ref<PlayerMovement> playerMovement;
+    // ---- end of the run's block ----
 
     // ---- panels: the panels between runs and their rewarded outcomes (GameManagerPanels.cpp) ----
     Engine::Ref<Engine::GameObject> continuePanel;
@@ -110,6 +121,8 @@ public:
     void ResetRewardedVideoCell();
     void GridSpawned();
     void CameraShake(float intensity);
+    // The carrier touched a standing obstacle: the continue panel the first time, else the level's end.
+    void LevelComplete();
     void playNext();
 
     // ---- panels: operations (GameManagerPanels.cpp) ----
