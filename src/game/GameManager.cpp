@@ -24,6 +24,7 @@
 #include "presentation/CurrencyManager.h"
 #include "presentation/Feedback.h"
 #include "presentation/SoundManager.h"
+#include "run/BricksGrid.h"
 #include "run/GunsHolder.h"
 #include "run/Player.h"
 #include "run/PlayerMovement.h"
@@ -188,6 +189,7 @@ void GameManager::ShootBulletsBtn() {
     if (!bulletsGrid || !bulletsGrid->ReadData()) return;
     for (const Ref<GameObject>& object : disableOnShoot)
         Feedback::SetShown(object, false);
+    if (BricksGrid* bricks = bricksGrid.Get()) bricks->SpawnBricksInGrid();
     bulletsGrid->ShootFX();
     if (PlayerMovement* movement = playerMovement.Get()) movement->AutoMoveForward();
     if (TutorialScript::Instance) TutorialScript::Instance->OnShootBtn();
@@ -249,6 +251,7 @@ void GameManager::Inspect(Inspector& in) {
     in.Field("gridSpawned", gridSpawned);
     in.Field("chanceTaken", chanceTaken);
     in.Field("player", player);
+    in.Field("bricksGrid", bricksGrid);
     in.Field("gunsHolder", gunsHolder);
     in.Field("playerMovement", playerMovement);
     in.Property("LevelNumber", [] { return LevelNumber(); });

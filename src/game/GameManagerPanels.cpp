@@ -19,6 +19,7 @@
 #include "presentation/Feedback.h"
 #include "presentation/RewardMultiplier.h"
 #include "presentation/SoundManager.h"
+#include "run/Player.h"
 
 namespace Tesslin {
 
@@ -60,7 +61,7 @@ void GameManager::OpenContinuePanel() {
 void GameManager::OnClickContinueLevelButton() { AskForVideo(VideoType::ContinueLevel); }
 
 void GameManager::ContinueLevelAfterRewardedAd() {
-    // The carrier's back-up and second run join here once the carrier lands.
+    if (Player* carrier = player.Get()) carrier->ContinueLevel();
     Feedback::SetShown(continuePanel, false);
 }
 

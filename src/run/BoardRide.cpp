@@ -102,6 +102,7 @@ void BoardRide::Inspect(Inspector& in) {
     in.Field("columnSpacing", columnSpacing);
     in.Field("lead", lead);
     in.Field("rowSpacing", rowSpacing);
+    in.Field("rideHeight", rideHeight);
     in.Field("riding", riding);
     in.Field("rideOver", rideOver);
     in.Field("laneShiftTime", laneShiftTime);

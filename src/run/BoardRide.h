@@ -25,6 +25,8 @@ public:
     // How far ahead of the carrier the board's row 0 rides, and the step between rows.
     float lead = 0.9f;
     float rowSpacing = 0.52f;
+    // The height the bullets ride at, where they meet the bricks.
+    float rideHeight = 0.f;
     // Seconds the carrier takes to slide into its lane, well before the first bricks.
     float laneShiftTime = 0.25f;
     bool riding = false;

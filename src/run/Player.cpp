@@ -9,6 +9,7 @@
 #include "platform/engine/tween/Tween.h"
 #include "presentation/Feedback.h"
 #include "run/CameraHolderController.h"
+#include "run/CloneBooster.h"
 #include "run/GunsHolder.h"
 #include "run/PlayerMovement.h"
 #include "run/interfaces/ICauseTrigger.h"
@@ -41,7 +42,7 @@ void Player::OnTriggerEnter(Collider* other) {
         return;
     }
     if (auto* physical = touched->GetComponent<Interfaces::IChangePhysical>()) {
-        if (guns) guns->AddClones(physical->Value());
+        if (guns && dynamic_cast<CloneBooster*>(physical)) guns->AddClones(physical->Value());
         physical->Disable();
         PlayBoosterSound();
         return;

@@ -21,6 +21,9 @@
 #include "platform/engine/ui/UiFactory.h"
 #include "presentation/CurrencyManager.h"
 #include "presentation/SoundManager.h"
+#include "run/BricksGrid.h"
+#include "run/GunsHolder.h"
+#include "scenes/CarrierScene.h"
 #include "scenes/GameScenes.h"
 #include "scenes/GridTemplates.h"
 #include "scenes/PanelsScene.h"
@@ -282,7 +285,8 @@ void BuildGameplayScene() {
     BuildBulletsPool();
 
     // The board, its camera and its bullets.
-    BulletsGrid* grid = BuildBoard().grid;
+    const BoardObjects board = BuildBoard();
+    BulletsGrid* grid = board.grid;
 
     // The interface of the merge phase.
     Transform* ui = MakeOverlayCanvas("Canvas", 0)->transform();
@@ -300,6 +304,12 @@ void BuildGameplayScene() {
     game->boosterPrefabs = BoosterKinds();
     game->boosterPositions = track.boosterPositions;
 
+    // The carrier with its cameras and guns, and the board's ride in front of it; the track's generator
+    // puts the guns behind its finish line.
+    const CarrierObjects carrier = BuildCarrier(game, grid, mainCamera);
+    track.bricksGrid->gunsHolder = carrier.guns->gameObject();
+    game->bricksGrid = track.bricksGrid;
+
     // The end of the track, behind its wall, shows one of two models.
     game->Girl = GameObject::Create("Girl", track.endModelPlace);
     game->Tank = GameObject::Create("Tank", track.endModelPlace);
@@ -308,13 +318,10 @@ void BuildGameplayScene() {
     game->bulletsGrid = grid;
     game->missionsManager = m.missions;
     game->skyboxes = kSkies;
-    game->disableOnShoot = {buttons.spawn->gameObject(),
-                            buttons.shoot->gameObject(),
-                            buttons.bin,
-                            collect.root->gameObject(),
-                            top.settings->gameObject(),
-                            top.gunUpgrade,
-                            openers.freeCoins};
+    game->disableOnShoot = {buttons.spawn->gameObject(), buttons.shoot->gameObject(), buttons.bin,
+                            collect.root->gameObject(), top.settings->gameObject(), top.gunUpgrade, openers.freeCoins,
+                            // The run has the whole screen: the board's view goes with the merge phase.
+                            board.camera->gameObject()};
     m.tutorial->hideInTutorial.push_back(openers.freeCoins);
     m.missions->bulletsGrid = grid;
 }

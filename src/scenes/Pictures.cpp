@@ -301,6 +301,26 @@ Picture GunUpgrade() {
     });
 }
 
+// A gun model's icon on the upgrade panel: its silhouette on a tile of its colour, with as many
+// barrels as the model has.
+Picture GunIcon(int model) {
+    static constexpr int kBarrels[] = {1, 2, 1, 3, 1};
+    static constexpr float kBarrelWidth[] = {7.f, 5.f, 11.f, 4.5f, 6.f};
+    static constexpr float kBarrelEnd[] = {88.f, 90.f, 86.f, 92.f, 100.f};
+    const int i = std::clamp(model - 1, 0, 4);
+    return IconButton(GunColor(model), [i](P p) {
+        // The body, the grip below its back and the barrels from its front.
+        float d = RoundedBox(p, {44.f, 62.f}, {22.f, 12.f}, 5.f);
+        d = std::min(d, RoundedBox(p, {32.f, 40.f}, {7.f, 14.f}, 4.f));
+        const int n = kBarrels[i];
+        for (int b = 0; b < n; ++b) {
+            const float y = 62.f + (static_cast<float>(b) - static_cast<float>(n - 1) / 2.f) * kBarrelWidth[i] * 2.2f;
+            d = std::min(d, Segment(p, {60.f, y}, {kBarrelEnd[i], y}, kBarrelWidth[i] / 2.f + 1.f));
+        }
+        return d;
+    });
+}
+
 // A wide button: a rounded slab with a darker lip at the bottom.
 Picture WideButton(Color colour) {
     Painter painter(210, 100);
@@ -493,6 +513,15 @@ Color BulletColor(int32_t level) {
     return Mix(c, Color::white(), 0.18f);
 }
 
+Color GunColor(int model) {
+    static constexpr Color kColors[] = {{0.35f, 0.75f, 0.40f, 1.f},
+                                        {0.30f, 0.55f, 0.95f, 1.f},
+                                        {0.95f, 0.55f, 0.20f, 1.f},
+                                        {0.65f, 0.40f, 0.90f, 1.f},
+                                        {0.92f, 0.25f, 0.30f, 1.f}};
+    return kColors[std::clamp(model - 1, 0, 4)];
+}
+
 PrimitiveType BulletMesh(int32_t level) {
     static constexpr PrimitiveType kCycle[] = {PrimitiveType::Cylinder, PrimitiveType::HexagonalPrism,
                                                PrimitiveType::Box, PrimitiveType::Sphere};
@@ -511,6 +540,8 @@ void RegisterPictures() {
     Add("coin", Coin);
     Add("gear", Gear);
     Add("gun_upgrade", GunUpgrade);
+    for (int model = 1; model <= 5; ++model)
+        Add("gun_" + std::to_string(model), [model] { return GunIcon(model); });
     Add("star_gold", [] { return Star({1.f, 0.78f, 0.16f, 1.f}); });
     Add("star_grey", [] { return Star({0.55f, 0.57f, 0.62f, 1.f}); });
     Add("button_spawn", [] { return WideButton({1.f, 0.62f, 0.12f, 1.f}); });

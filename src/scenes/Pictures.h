@@ -18,6 +18,9 @@ Engine::Color BulletColor(int32_t level);
 // The bullet's shape on the board; its badge has the same outline (circle, hexagon, square, ball).
 Engine::PrimitiveType BulletMesh(int32_t level);
 
+// The colour of a gun model (1 …), shared by its model on the track and its icon ("gun_1" …).
+Engine::Color GunColor(int model);
+
 // The badge of one level, `size` pixels square.
 Engine::Picture DrawBulletBadge(int32_t level, int size);
 

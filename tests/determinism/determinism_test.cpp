@@ -110,7 +110,34 @@ const Session kMergePhase{"merge-phase",
                            "quit\n"},
                           {}};
 
-const Session kSessions[] = {kEngineJourney, kMergePhase};
+// A whole level: the bricks and boosters drawn at Shoot and at the start, the automatic run, the
+// hand-over, the steered run to its first stop, "No thanks", the plain claim and the next level's
+// start with its gift cells. Where the carrier and the guns stand is read after each part.
+const Session kWholeLevel{
+    "whole-level",
+    {"prefs TutorialDone 1\n"
+     "prefs \"BulletGridCell :(1, 0)\" 6\n"
+     "prefs \"BulletGridCell :(2, 0)\" 5\n"
+     "prefs \"BulletGridCell :(3, 0)\" 2\n"
+     "prefs \"BulletGridCell :(2, 1)\" 7\n"
+     "launch-scene 1\n"
+     "wait 2.5\n"
+     "tap ShootBulletsBtn\n"
+     "wait-until value PlayerMovement.moveSideways == 1 timeout 30\n",
+     "wait 0.05\n"
+     "hold\n"
+     "steer 2\n"
+     "wait-until active GameManager.continuePanel timeout 60\n"
+     "release\n",
+     "tap NoThanksContinuePanelBtn\n"
+     "tap NoThanksLevelCompletePanelBtn\n"
+     "wait 1\n",
+     "quit\n"},
+    {"PlayerMovement.transformToMove.transform.localPosition.z",
+     "PlayerMovement.transformToMove.transform.localPosition.x", "GunsHolder.selectedGuns.length",
+     "GunsHolder.fireRate", "GlobalValues.CashPickedByPlayer", "GlobalValues.GiftsPickedByPlayer"}};
+
+const Session kSessions[] = {kEngineJourney, kMergePhase, kWholeLevel};
 const uint64_t kSeeds[] = {1, 2, 42};
 
 class DeterminismTest : public ::testing::Test {

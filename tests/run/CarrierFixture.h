@@ -9,11 +9,14 @@
 #include "grid/GridFixture.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Rigidbody.h"
+#include "run/CloneBooster.h"
+#include "run/FireRateBooster.h"
 #include "run/Gun.h"
 #include "run/GunsHolder.h"
 #include "run/InputManager.h"
 #include "run/Player.h"
 #include "run/PlayerMovement.h"
+#include "run/SizeUpBooster.h"
 #include "run/interfaces/ICauseTrigger.h"
 #include "run/interfaces/IChangePhysical.h"
 #include "run/interfaces/IChangeStats.h"
@@ -33,23 +36,10 @@ public:
     void TakeDamage(int32_t hitValue) override { hp -= hitValue; }
 };
 
-class StandInStatsBooster : public MonoBehaviour, public Interfaces::IChangeStats {
+// A booster that changes what the guns are, but is not a clone booster.
+class StandInPhysicalBooster : public MonoBehaviour, public Interfaces::IChangePhysical {
 public:
-    int32_t value = 0;
-    int32_t Value() const override { return value; }
-    void ChangeValue(int32_t change) override { value += change; }
-    void Disable() override { gameObject()->SetActive(false); }
-};
-
-class StandInCloneBooster : public MonoBehaviour, public Interfaces::IChangePhysical {
-public:
-    int32_t clones = 3;
-    int32_t Value() const override { return clones; }
-    void Disable() override { gameObject()->SetActive(false); }
-};
-
-class StandInSizeUpBooster : public MonoBehaviour, public Interfaces::ICauseTrigger {
-public:
+    int32_t Value() const override { return 4; }
     void Disable() override { gameObject()->SetActive(false); }
 };
 

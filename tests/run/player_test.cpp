@@ -16,6 +16,8 @@ struct ContactCase {
     std::string name;
     std::function<GameObject*(CarrierTest&, Vector3)> place;
     std::function<void(CarrierTest&, GameObject*)> check;
+    // Editor values of the thing that its own waking would otherwise replace.
+    std::function<void(GameObject*)> set = nullptr;
 };
 std::ostream& operator<<(std::ostream& out, const ContactCase& c) { return out << c.name; }
 
@@ -44,24 +46,31 @@ const ContactCase kContacts[] = {
     Obstacle("StandingObstacleEndsTheRun", 3, true),
     Obstacle("BrokenObstacleIsIgnored", 0, false),
     {"FireRateBoosterChangesTheIntervalAndGoes",
-     [](CarrierTest& t, Vector3 at) {
-         auto* b = t.Place<StandInStatsBooster>("FireRateBooster", at);
-         b->value = 55;
-         return b->gameObject();
-     },
+     [](CarrierTest& t, Vector3 at) { return t.Place<FireRateBooster>("FireRateBooster", at)->gameObject(); },
      [](CarrierTest& t, GameObject* thing) {
          EXPECT_NEAR(t.guns->fireRate, 0.5f, 1e-5f);
          EXPECT_FALSE(thing->activeSelf());
-     }},
+     },
+     [](GameObject* thing) { thing->GetComponent<FireRateBooster>()->m_value = 55; }},
     {"CloneBoosterGivesLoadedGunsMoreBulletsPerVolley",
-     [](CarrierTest& t, Vector3 at) { return t.Place<StandInCloneBooster>("CloneBooster", at)->gameObject(); },
+     [](CarrierTest& t, Vector3 at) {
+         auto* b = t.Place<CloneBooster>("CloneBooster", at);
+         b->clones = 3;
+         return b->gameObject();
+     },
      [](CarrierTest& t, GameObject* thing) {
          EXPECT_EQ(t.gunList[0]->clones, 3);
          EXPECT_EQ(t.gunList[1]->clones, 0);  // not loaded
          EXPECT_FALSE(thing->activeSelf());
      }},
+    {"OtherPhysicalBoosterOnlyGoes",
+     [](CarrierTest& t, Vector3 at) { return t.Place<StandInPhysicalBooster>("PhysicalBooster", at)->gameObject(); },
+     [](CarrierTest& t, GameObject* thing) {
+         EXPECT_EQ(t.gunList[0]->clones, 1);
+         EXPECT_FALSE(thing->activeSelf());
+     }},
     {"SizeUpBoosterScalesUpLoadedGunsBullets",
-     [](CarrierTest& t, Vector3 at) { return t.Place<StandInSizeUpBooster>("SizeUpBooster", at)->gameObject(); },
+     [](CarrierTest& t, Vector3 at) { return t.Place<SizeUpBooster>("SizeUpBooster", at)->gameObject(); },
      [](CarrierTest& t, GameObject* thing) {
          EXPECT_TRUE(t.gunList[0]->scaledUp);
          EXPECT_FALSE(t.gunList[1]->scaledUp);
@@ -86,6 +95,7 @@ TEST_P(CarrierContact, DeliversItsEffectWhicheverSideRegisteredFirst) {
     if (ThingFirst()) before = [this] { thing = Case().place(*this, kAhead); };
     Launch();
     if (!ThingFirst()) thing = Case().place(*this, kAhead);
+    if (Case().set) Case().set(thing);
     // A loaded gun, so that the boosters have someone to change.
     guns->SelectGun(gunList[0]);
     gunList[0]->clones = 1;
@@ -109,8 +119,8 @@ TEST_F(CarrierTest, WhileBackingUpEverythingTouchedDisappearsAndTheRunGoesOn) {
     Launch();
     movement->transformToMove->transform()->localPosition = {0.f, 0.f, 5.f};
     auto* obstacle = Place<StandInObstacle>("Obstacle", {0.f, 0.f, 2.f});
-    auto* booster = Place<StandInStatsBooster>("FireRateBooster", {0.f, 0.f, -4.f});
-    booster->value = 70;
+    auto* booster = Place<FireRateBooster>("FireRateBooster", {0.f, 0.f, -4.f});
+    booster->m_value = 70;
     guns->fireRate = 0.6f;
     player->ContinueLevel();
     EXPECT_TRUE(player->isGoingBackToContinue);
