@@ -1,6 +1,8 @@
 #include "grid/BulletsPool.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "game/GameManager.h"
 #include "grid/Bullet.h"
@@ -8,6 +10,33 @@
 #include "platform/engine/Inspector.h"
 
 namespace Tesslin {
+
+void BulletQueue::Grow(std::size_t atLeast) {
+    // Unrolled into the new storage, oldest first; at least twice the size, so growing stays rare.
+    std::vector<Engine::Ref<Bullet>> grown(std::max({std::size_t{16}, slots_.size() * 2, atLeast}));
+    for (std::size_t i = 0; i < size_; ++i)
+        grown[i] = std::move((*this)[i]);
+    slots_ = std::move(grown);
+    head_ = 0;
+}
+
+void BulletQueue::reserve(std::size_t count) {
+    if (count > slots_.size()) Grow(count);
+}
+
+void BulletQueue::push_back(Engine::Ref<Bullet> bullet) {
+    if (size_ == slots_.size()) Grow(size_ + 1);
+    slots_[(head_ + size_) % slots_.size()] = std::move(bullet);
+    ++size_;
+}
+
+void BulletQueue::pop_front() {
+    if (size_ == 0) return;
+    // The slot lets its bullet go now: a queue keeps no handle to what it has given out.
+    front() = nullptr;
+    head_ = (head_ + 1) % slots_.size();
+    --size_;
+}
 
 static const Engine::AppStatics::Reset kResetStatics{[] { BulletsPool::Instance = nullptr; }};
 
@@ -67,10 +96,15 @@ Routine BulletsPool::FillPool(int32_t poolType, int32_t size) {
     Ref<Bullet> prefab = made;
     made->transform()->SetParent(transform());
     made->DisableMeshAndCollider();
+    pools[poolType].reserve(++made_[poolType]);
     for (int32_t k = 0; k < size; ++k) {
         Bullet* original = prefab.Get();
         if (!original) co_return;
-        if (Bullet* copy = original->Clone(transform())) pools[poolType].emplace_back(copy);
+        if (Bullet* copy = original->Clone(transform())) {
+            BulletQueue& queue = pools[poolType];
+            queue.reserve(++made_[poolType]);
+            queue.emplace_back(copy);
+        }
         co_await WaitForEndOfFrame{};
     }
     if (prefab) pools[poolType].push_back(prefab);

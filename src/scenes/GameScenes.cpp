@@ -9,7 +9,9 @@
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/audio/AudioSystem.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "presentation/SoundManager.h"
+#include "run/PlayerMovement.h"
 #include "scenes/GridTemplates.h"
 #include "scenes/Pictures.h"
 #include "scenes/Sounds.h"
@@ -39,9 +41,15 @@ public:
         if (!bin) return {nullptr, "no bin in this scene"};
         return {bin->gameObject(), {}};
     }
-    // The run's steering panel covers the screen; its middle is inside it whatever the layout.
+    // The middle of the run's control panel, where the finger that steers goes down (the panel covers
+    // the screen, so this is the screen's middle as long as the layout keeps it so).
     Vector2 SteeringPoint(const Runtime& runtime) const override {
-        return {runtime.screenWidth / 2.f, runtime.screenHeight / 2.f};
+        const Vector2 middle{runtime.screenWidth / 2.f, runtime.screenHeight / 2.f};
+        PlayerMovement* movement = Find<PlayerMovement>(runtime);
+        GameObject* panel = movement ? movement->CF2ControlPanel.Get() : nullptr;
+        auto* rect = panel ? panel->GetComponent<RectTransform>() : nullptr;
+        if (!rect) return middle;
+        return rect->ScreenCenter().value_or(middle);
     }
 
 private:

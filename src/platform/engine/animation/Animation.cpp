@@ -18,6 +18,9 @@ constexpr int kMaxPassesPerStep = 64;
 
 void Animation::AddClip(std::shared_ptr<const AnimationClip> added) {
     if (!added) return;
+    // Room for the largest clip's bindings now, so that the first play of an object made long before
+    // (a hexagon the run reaches) takes nothing from the heap in the middle of a frame.
+    bindings_.reserve(std::max(bindings_.capacity(), added->tracks.size()));
     for (auto& existing : clips)
         if (existing->name == added->name) {
             existing = std::move(added);
