@@ -4,7 +4,9 @@
 #include "platform/engine/Inspector.h"
 #include "platform/engine/animation/Animation.h"
 #include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/Collider.h"
 #include "presentation/Feedback.h"
+#include "run/Player.h"
 
 namespace Tesslin {
 
@@ -20,6 +22,16 @@ void CashDrop::Collect() {
     if (BoxCollider* collider = m_collider.Get()) collider->SetEnabled(false);
     Feedback::ShowBurst(collectParticle);
     GlobalValues::CashPickedByPlayer += m_value;
+}
+
+void CashDrop::OnTriggerEnter(Collider* other) {
+    // Only the carrier picks coins up: a bullet or anything else passing through leaves them.
+    Player* carrier = other ? other->gameObject()->GetComponent<Player>() : nullptr;
+    if (!carrier) return;
+    // Backing up for a continue, the carrier switches off whatever it touches and takes nothing;
+    // whichever side hears of the contact first, the coins are then neither paid nor left.
+    if (carrier->isGoingBackToContinue) return;
+    Collect();
 }
 
 void CashDrop::Inspect(Inspector& in) {

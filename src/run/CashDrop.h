@@ -8,6 +8,7 @@
 namespace Engine {
 class Animation;
 class BoxCollider;
+class Collider;
 }  // namespace Engine
 
 namespace Tesslin {
@@ -25,6 +26,9 @@ public:
     void Collect();
 
     void Inspect(Engine::Inspector& in) override;
+
+protected:
+    void OnTriggerEnter(Engine::Collider* other) override;
 };
 
 }  // namespace Tesslin

@@ -8,12 +8,14 @@
 #include "platform/engine/animation/Animation.h"
 #include "platform/engine/particles/ParticleSystem.h"
 #include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/ui/Text.h"
 #include "run/CashDrop.h"
 #include "run/CloneBooster.h"
 #include "run/EndWall.h"
 #include "run/FireRateBooster.h"
 #include "run/HexagonObstacle.h"
+#include "run/Player.h"
 #include "run/SizeUpBooster.h"
 #include "run/TrackFixture.h"
 
@@ -289,6 +291,72 @@ TEST_P(ContactOrder, DroppedCoinsStayWhenABulletPassesThem) {
     EXPECT_EQ(GlobalValues::CashPickedByPlayer, cash);
     EXPECT_TRUE(Visible(*bullet));
 }
+
+// The carrier's side of a contact: a trigger with a kinematic body, as everything that moves along the
+// track has (TrackLayout.h), carrying a Player unless `asCarrier` is false.
+GameObject* MakeMover(Vector3 at, bool asCarrier) {
+    GameObject* mover = GameObject::Create(asCarrier ? "Carrier" : "Mover");
+    mover->transform()->SetPosition(at);
+    auto* box = mover->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {0.6f, 0.6f, 0.6f};
+    box->center = {0.f, 0.3f, 0.f};
+    mover->AddComponent<Rigidbody>()->isKinematic = true;
+    if (asCarrier) mover->AddComponent<Player>();
+    return mover;
+}
+
+class CashContact : public ContactOrder {
+protected:
+    // Coins dropped by a hexagon of the track, moved aside where only the mover meets them.
+    CashDrop* DroppedCoins() {
+        auto* hexagon = runtime->FindObjectOfType<HexagonObstacle>();
+        CashDrop* drop = hexagon->cashDrop.Get();
+        hexagon->DropReward();
+        drop->transform()->parent()->SetPosition(kAside);
+        return drop;
+    }
+    GameObject* MoverInto(CashDrop* drop, bool asCarrier) {
+        GameObject* mover = MakeMover(kAside, asCarrier);
+        if (GetParam() == First::Other) RegisterAgain(drop->m_collider.Get());
+        return mover;
+    }
+};
+
+TEST_P(CashContact, TheCarrierPicksTheCoinsUpOnce) {
+    CashDrop* drop = DroppedCoins();
+    const int32_t cash = GlobalValues::CashPickedByPlayer, value = drop->m_value;
+    ASSERT_GT(value, 0);
+    MoverInto(drop, true);
+    Frames(3, 0.02f);
+    EXPECT_EQ(GlobalValues::CashPickedByPlayer, cash + value);
+    EXPECT_FALSE(Shown(drop->m_mesh));
+    EXPECT_FALSE(drop->m_collider->enabled());
+    EXPECT_TRUE(Shown(drop->collectParticle));
+}
+
+TEST_P(CashContact, BackingUpForAContinueClearsTheCoinsWithoutPayingThem) {
+    CashDrop* drop = DroppedCoins();
+    const int32_t cash = GlobalValues::CashPickedByPlayer;
+    GameObject* carrier = MoverInto(drop, true);
+    carrier->GetComponent<Player>()->isGoingBackToContinue = true;
+    Frames(3, 0.02f);
+    EXPECT_EQ(GlobalValues::CashPickedByPlayer, cash);
+    EXPECT_FALSE(drop->gameObject()->activeSelf());
+}
+
+TEST_P(CashContact, AnythingButTheCarrierLeavesTheCoins) {
+    CashDrop* drop = DroppedCoins();
+    const int32_t cash = GlobalValues::CashPickedByPlayer;
+    MoverInto(drop, false);
+    Frames(3, 0.02f);
+    EXPECT_EQ(GlobalValues::CashPickedByPlayer, cash);
+    EXPECT_TRUE(drop->m_collider->enabled());
+    EXPECT_TRUE(drop->gameObject()->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, CashContact, ::testing::Values(First::Bullet, First::Other),
+                         [](const auto& info) { return info.param == First::Bullet ? "CoinsFirst" : "CarrierFirst"; });
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, ContactOrder, ::testing::Values(First::Bullet, First::Other),
                          [](const auto& info) { return info.param == First::Bullet ? "BulletFirst" : "OtherFirst"; });
