@@ -19,6 +19,8 @@
 #include "presentation/Feedback.h"
 #include "presentation/RewardMultiplier.h"
 #include "presentation/SoundManager.h"
+#include "run/GunSettings.h"
+#include "run/GunsHolder.h"
 #include "run/Player.h"
 
 namespace Tesslin {
@@ -129,18 +131,30 @@ void GameManager::NoThanksLevelCompletePanelBtn() {
 // ---------------------------------------------------------------- gun upgrade panel
 
 bool GameManager::AllGunsUnlocked() const {
-    // Every gun is still to be unlocked until the guns of the run keep their own list.
-    return false;
+    // As the merge phase's upgrade button reads it: without guns in the scene nothing is unlocked.
+    const GunsHolder* guns = gunsHolder.Get();
+    return guns && guns->AllGunsUnlocked();
 }
 
 void GameManager::OpenGunUpgradePanel() {
+    // Asked for only while a next model exists; a scene without one shows the panel as it stands.
+    if (const GunsHolder* guns = gunsHolder.Get())
+        if (const GunSettings* next = guns->NextGunSettings()) {
+            if (Image* icon = gunToUpgrade.Get()) icon->sprite = next->icon;
+            Show(gunFeature1, next->featureText1);
+            Show(gunFeature2, next->featureText2);
+        }
     Feedback::SetShown(gunUpgradePanel, true);
     Feedback::PlaySound(SoundType::panel);
 }
 
 void GameManager::OnClickGunUpgradeClaimBtn() { AskForVideo(VideoType::GunPanelReward); }
 
-void GameManager::UpgradeGunAfterRewardedAd() { playNext(); }
+void GameManager::UpgradeGunAfterRewardedAd() {
+    // The setter keeps the index within the list of models.
+    if (GunsHolder* guns = gunsHolder.Get()) guns->SetCurrentGunIndex(guns->CurrentGunIndex() + 1);
+    playNext();
+}
 
 void GameManager::NoThanksUpgradeGunPanelBtn() {
     Feedback::HapticPulse();
