@@ -53,6 +53,8 @@ void Bullet::OnTriggerEnter(Collider* other) {
             if (hp != 0) return;
         } else {
             if (GameObject* effect = hitParticles.Get()) {
+                // The spent bullet flies on unseen until its range ends; its burst stays where it hit.
+                if (effect->transform()->parent()) effect->transform()->SetParent(nullptr);
                 effect->transform()->SetPosition(other->ClosestPointOnBounds(transform()->position()));
                 Feedback::ShowBurst(hitParticles);
             }

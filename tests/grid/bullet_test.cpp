@@ -162,6 +162,23 @@ TEST_F(BulletTest, AHexagonTakesTheAttackPointsAndTheBulletAlwaysDisappearsWithA
     EXPECT_NEAR(hit.z, 0.05f, 1e-5f);
 }
 
+TEST_F(BulletTest, AHitEffectStaysWhereTheBulletHitWhileTheSpentBulletFliesOn) {
+    Bullet* bullet = MakeBullet(2);
+    bullet->Launch(6.f, 1);
+    auto* hexagon = Place<FakeObstacle>("Hexagon", {0.f, 0.f, 0.5f});
+    hexagon->brick = false;
+    hexagon->hp = 100;
+    Frames(10, kStep);
+    ASSERT_THAT(hexagon->hits, ElementsAre(6));
+    const Vector3 hit = bullet->hitParticles->transform()->position();
+    Frames(20, kStep);
+
+    EXPECT_GT(bullet->transform()->position().z, hit.z + 1.f);
+    const Vector3 later = bullet->hitParticles->transform()->position();
+    EXPECT_NEAR(later.z, hit.z, 1e-5f);
+    EXPECT_TRUE(Shown(bullet->hitParticles));
+}
+
 TEST_F(BulletTest, ABoosterTakesTheBulletsDamageAndTheBulletGoesStraightBackToThePool) {
     pool->pools[3];
     Bullet* bullet = MakeBullet(3);
