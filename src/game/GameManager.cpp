@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "game/GlobalValues.h"
+#include "game/LayerRequests.h"
 #include "game/MissionsManager.h"
 #include "game/TutorialScript.h"
 #include "grid/Bullet.h"
@@ -37,15 +38,6 @@ using namespace Engine;
 using QuorvelMediation::BannerPosition;
 using QuorvelMediation::BannerType;
 using QuorvelMediation::CustomAdsScript;
-using QuorvelMediation::VideoType;
-
-namespace {
-
-void Banner(BannerType type, BannerPosition position) {
-    if (CustomAdsScript::Instance) CustomAdsScript::Instance->ShowBanner(type, position, true);
-}
-
-}  // namespace
 
 int32_t GameManager::LevelNumber() { return PlayerPrefs::GetInt("LevelNumber", 1); }
 void GameManager::SetLevelNumber(int32_t value) { PlayerPrefs::SetInt("LevelNumber", value); }
@@ -56,8 +48,7 @@ void GameManager::Awake() {
     Input::SetMultiTouchEnabled(false);
     Application::SetTargetFrameRate(9999);
     // Nothing left to upgrade once the last gun model is in use.
-    const GunsHolder* guns = gunsHolder.Get();
-    Feedback::SetShown(gunUpgradeBtn, !(guns && guns->AllGunsUnlocked()));
+    Feedback::SetShown(gunUpgradeBtn, !AllGunsUnlocked());
     if (LevelNumberText) LevelNumberText->text = fmt::format("LEVEL:{:02d}", LevelNumber());
     if (!instance) instance = this;
 }

@@ -6,6 +6,7 @@
 
 #include "game/GameManager.h"
 #include "game/GlobalValues.h"
+#include "game/LayerRequests.h"
 #include "game/MissionsManager.h"
 #include "grid/BulletsGrid.h"
 #include "mediation/CustomAdsScript.h"
@@ -32,15 +33,6 @@ using QuorvelMediation::CustomAdsScript;
 using QuorvelMediation::VideoType;
 
 namespace {
-
-void Banner(BannerType type, BannerPosition position) {
-    if (CustomAdsScript::Instance) CustomAdsScript::Instance->ShowBanner(type, position, true);
-}
-
-// Every claim button asks for its video with the type's own name as the event text.
-void AskForVideo(VideoType type) {
-    if (CustomAdsScript::Instance) CustomAdsScript::Instance->ShowRewardedVideo(type, QuorvelMediation::NameOf(type));
-}
 
 void AddGold(int32_t amount, Vector3 from, bool animate) {
     if (CurrencyManager::instance) CurrencyManager::instance->AddGold(amount, from, animate);
