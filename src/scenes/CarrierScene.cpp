@@ -25,6 +25,7 @@
 #include "run/Player.h"
 #include "run/PlayerMovement.h"
 #include "scenes/Pictures.h"
+#include "scenes/SceneShapes.h"
 #include "scenes/TrackLayout.h"
 
 namespace Tesslin::Scenes {
@@ -92,28 +93,17 @@ constexpr float kRideHeight = (TrackLayout::kBrickBottom + TrackLayout::kBrickTo
 
 }  // namespace Layout
 
-GameObject* Shape(const std::string& name, Transform* parent, PrimitiveType mesh, Vector3 at, Vector3 size,
-                  Color color) {
-    GameObject* object = GameObject::Create(name, parent);
-    object->transform()->localPosition = at;
-    object->transform()->localScale = size;
-    auto* look = object->AddComponent<MeshRenderer>();
-    look->mesh = mesh;
-    look->color = color;
-    return object;
-}
-
 // `number` counts the models from 1, as their icons do.
 GameObject* BuildGunModel(const GunModel& model, int number, Transform* parent) {
     GameObject* root = GameObject::Create(std::string("Gun model ") + model.name, parent);
-    Shape("Base", root->transform(), PrimitiveType::Box, {0.f, 0.1f, 0.f}, {0.32f, 0.2f, 0.32f},
-          Color{0.25f, 0.27f, 0.30f, 1.f});
+    Shape("Base", root->transform(), PrimitiveType::Box, Color{0.25f, 0.27f, 0.30f, 1.f}, {0.f, 0.1f, 0.f},
+          {0.32f, 0.2f, 0.32f});
     const float spread = model.barrelWidth * 1.3f;
     for (int i = 0; i < model.barrels; ++i) {
         const float x = (static_cast<float>(i) - static_cast<float>(model.barrels - 1) / 2.f) * spread;
-        GameObject* barrel =
-            Shape("Barrel", root->transform(), PrimitiveType::Cylinder, {x, 0.3f, model.barrelLength / 2.f - 0.05f},
-                  {model.barrelWidth, model.barrelLength, model.barrelWidth}, GunColor(number));
+        GameObject* barrel = Shape("Barrel", root->transform(), PrimitiveType::Cylinder, GunColor(number),
+                                   {x, 0.3f, model.barrelLength / 2.f - 0.05f},
+                                   {model.barrelWidth, model.barrelLength, model.barrelWidth});
         barrel->transform()->SetLocalEulerAngles({90.f, 0.f, 0.f});
     }
     return root;
@@ -144,11 +134,10 @@ std::vector<GunSettings> GunSettingsRecords() {
 GameObject* BuildCarrierBody() {
     GameObject* carrier = GameObject::Create("Carrier");
     carrier->transform()->localPosition = {0.f, 0.f, Layout::kCarrierStartZ};
-    Shape("Body", carrier->transform(), PrimitiveType::Box, {0.f, Layout::kBodySize.y / 2.f, 0.f}, Layout::kBodySize,
-          Color{0.93f, 0.78f, 0.22f, 1.f});
-    Shape("Cab", carrier->transform(), PrimitiveType::Box,
-          {0.f, Layout::kBodySize.y + Layout::kCabSize.y / 2.f, -0.15f}, Layout::kCabSize,
-          Color{0.20f, 0.24f, 0.32f, 1.f});
+    Shape("Body", carrier->transform(), PrimitiveType::Box, Color{0.93f, 0.78f, 0.22f, 1.f},
+          {0.f, Layout::kBodySize.y / 2.f, 0.f}, Layout::kBodySize);
+    Shape("Cab", carrier->transform(), PrimitiveType::Box, Color{0.20f, 0.24f, 0.32f, 1.f},
+          {0.f, Layout::kBodySize.y + Layout::kCabSize.y / 2.f, -0.15f}, Layout::kCabSize);
     auto* trigger = carrier->AddComponent<BoxCollider>();
     trigger->isTrigger = true;
     trigger->size = Layout::kTriggerSize;

@@ -30,6 +30,7 @@
 #include "run/FireRateBooster.h"
 #include "run/HexagonObstacle.h"
 #include "run/SizeUpBooster.h"
+#include "scenes/SceneShapes.h"
 #include "scenes/TrackLayout.h"
 
 namespace Tesslin::Scenes {
@@ -69,17 +70,6 @@ constexpr Color kWallColor{0.3f, 0.3f, 0.35f};
 Color BrickColor(int32_t hp) {
     const float t = static_cast<float>(hp - 1) / static_cast<float>(kBrickTemplates - 1);
     return {0.45f + 0.5f * t, 0.75f - 0.6f * t, 0.95f - 0.8f * t};
-}
-
-GameObject* Shape(const std::string& name, Transform* parent, PrimitiveType mesh, Color color, Vector3 at,
-                  Vector3 scale) {
-    GameObject* object = GameObject::Create(name, parent);
-    object->transform()->localPosition = at;
-    object->transform()->localScale = scale;
-    auto* renderer = object->AddComponent<MeshRenderer>();
-    renderer->mesh = mesh;
-    renderer->color = color;
-    return object;
 }
 
 GameObject* Particles(const std::string& name, Transform* parent, float duration) {
