@@ -14,6 +14,12 @@ class MediationNetworkAdapter : public Engine::MonoBehaviour {
 public:
     // Starts the SDK; reports through MaxMediationIsInitialized of the start-up sequence.
     virtual void InitializeMaxMediation() = 0;
+    // The first loads of the loader; each ends in its status field of the gate (the mediation
+    // network's loads set Failed at once while the SDK has not started).
+    virtual void InitializeBannerAds() = 0;
+    virtual void InitializeMRecAds() = 0;
+    virtual void LoadInterstitial() = 0;
+    virtual void LoadRewardedAd() = 0;
     // `position` is the network's own position code (SDKManager::ConvertBannerPosition).
     virtual void ShowBanner(int position, BannerPosition adPosition) = 0;
     virtual void HideBanner() = 0;
@@ -30,6 +36,12 @@ class DirectNetworkAdapter : public Engine::MonoBehaviour {
 public:
     // Starts the SDK; reports through AdmobIsInitialized of the start-up sequence.
     virtual void InitializeAdmob() = 0;
+    // The first loads of the loader; each ends in its status field of the gate (the direct
+    // network's loads do nothing while the SDK has not started: the loader's time-out ends them).
+    virtual void RequestBanners() = 0;
+    virtual void RequestSqaureBanners() = 0;
+    virtual void RequestInterstitial() = 0;
+    virtual void RequestRewardBasedVideo() = 0;
     virtual void ShowBanner(int position) = 0;
     virtual void HideBanner() = 0;
     virtual void ShowSquareBanner(int position) = 0;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "mediation/AdsManager.h"
 #include "mediation/PluginsInitializerScript.h"
 #include "mediation/Print.h"
 #include "mediation/SDKManager.h"
@@ -44,6 +45,12 @@ void StartSimulatedSdk(std::string_view plugin, std::string_view sdkName,
     }
 }
 
+// A stand-in has no ad to give: every load ends "not filled" at once.
+void NotFilled(AdCallBack AdsManager::*status) {
+    SDKManager* sdk = SDKManager::Instance.Get();
+    if (AdsManager* gate = sdk ? sdk->adsManager.Get() : nullptr) gate->*status = AdCallBack::Failed;
+}
+
 void InspectRequests(Engine::Inspector& in, StandInRequests& requests) {
     in.Field("calls", requests.calls);
     in.Property("lastCall", [&requests] { return requests.calls.empty() ? std::string() : requests.calls.back(); });
@@ -58,6 +65,23 @@ void StandInMediationAdapter::InitializeMaxMediation() {
     // The layer asks the mediation SDK for main-thread delivery.
     StartSimulatedSdk("mediation", "the mediation SDK", &PluginsInitializerScript::MaxMediationIsInitialized,
                       kStartAnswerSeconds, Sim::Delivery::MainThread);
+}
+
+void StandInMediationAdapter::InitializeBannerAds() {
+    requests.Note("InitializeBannerAds");
+    NotFilled(&AdsManager::MaxBannerCallBack);
+}
+void StandInMediationAdapter::InitializeMRecAds() {
+    requests.Note("InitializeMRecAds");
+    NotFilled(&AdsManager::MaxSquareBannerCallBack);
+}
+void StandInMediationAdapter::LoadInterstitial() {
+    requests.Note("LoadInterstitial");
+    NotFilled(&AdsManager::MaxIntersitialCallBack);
+}
+void StandInMediationAdapter::LoadRewardedAd() {
+    requests.Note("LoadRewardedAd");
+    NotFilled(&AdsManager::MaxRewardedCallBack);
 }
 
 void StandInMediationAdapter::ShowBanner(int position, BannerPosition) {
@@ -87,6 +111,23 @@ void StandInDirectAdapter::InitializeAdmob() {
     // The direct SDK answers on its own thread unless told otherwise.
     StartSimulatedSdk("direct", "the direct ad SDK", &PluginsInitializerScript::AdmobIsInitialized, kStartAnswerSeconds,
                       Sim::Delivery::Worker);
+}
+
+void StandInDirectAdapter::RequestBanners() {
+    requests.Note("RequestBanners");
+    NotFilled(&AdsManager::AdmobBannerCallBack);
+}
+void StandInDirectAdapter::RequestSqaureBanners() {
+    requests.Note("RequestSqaureBanners");
+    NotFilled(&AdsManager::AdmobSquareBannerCallBack);
+}
+void StandInDirectAdapter::RequestInterstitial() {
+    requests.Note("RequestInterstitial");
+    NotFilled(&AdsManager::AdmobIntersitialCallBack);
+}
+void StandInDirectAdapter::RequestRewardBasedVideo() {
+    requests.Note("RequestRewardBasedVideo");
+    NotFilled(&AdsManager::AdmobRewardedCallBack);
 }
 
 void StandInDirectAdapter::ShowBanner(int position) { requests.Note("ShowBanner " + std::to_string(position)); }

@@ -1,9 +1,9 @@
 #pragma once
 // Stand-ins for the two ad networks until their adapters arrive: each starts its simulated SDK as
 // the simulator settings say (`sim start direct|mediation ok|fail|silent|throw`), so the start-up
-// sequence meets every outcome, and has never an ad to show: nothing has loaded, so every show does
-// nothing, every readiness answer is no and there is no banner to hide. What the layer asked of
-// them is counted, so the facade's routing can be checked.
+// sequence meets every outcome, and has never an ad to show: every load ends "not filled" (Failed) at once, so every
+// show does nothing, every readiness answer is no and there is no banner to hide. What the layer asked of them is
+// counted, so the facade's routing can be checked.
 
 #include <string>
 #include <vector>
@@ -26,6 +26,10 @@ public:
     StandInRequests requests;
 
     void InitializeMaxMediation() override;
+    void InitializeBannerAds() override;
+    void InitializeMRecAds() override;
+    void LoadInterstitial() override;
+    void LoadRewardedAd() override;
     void ShowBanner(int position, BannerPosition adPosition) override;
     void HideBanner() override;
     void ShowSquareBanner(int position, BannerPosition adPosition) override;
@@ -44,6 +48,10 @@ public:
     StandInRequests requests;
 
     void InitializeAdmob() override;
+    void RequestBanners() override;
+    void RequestSqaureBanners() override;
+    void RequestInterstitial() override;
+    void RequestRewardBasedVideo() override;
     void ShowBanner(int position) override;
     void HideBanner() override;
     void ShowSquareBanner(int position) override;

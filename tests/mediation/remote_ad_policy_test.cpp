@@ -31,6 +31,10 @@ class CountingMediation : public MediationNetworkAdapter {
 public:
     bool videoLoaded = true;
     void InitializeMaxMediation() override { calls.push_back("mediation start"); }
+    void InitializeBannerAds() override { calls.push_back("mediation load banner"); }
+    void InitializeMRecAds() override { calls.push_back("mediation load mrec"); }
+    void LoadInterstitial() override { calls.push_back("mediation load interstitial"); }
+    void LoadRewardedAd() override { calls.push_back("mediation load rewarded"); }
     void ShowBanner(int position, BannerPosition) override {
         calls.push_back("mediation banner " + std::to_string(position));
     }
@@ -47,6 +51,10 @@ public:
 class CountingDirect : public DirectNetworkAdapter {
 public:
     void InitializeAdmob() override { calls.push_back("direct start"); }
+    void RequestBanners() override { calls.push_back("direct load banner"); }
+    void RequestSqaureBanners() override { calls.push_back("direct load square"); }
+    void RequestInterstitial() override { calls.push_back("direct load interstitial"); }
+    void RequestRewardBasedVideo() override { calls.push_back("direct load rewarded"); }
     void ShowBanner(int position) override { calls.push_back("direct banner " + std::to_string(position)); }
     void HideBanner() override { calls.push_back("direct hide banner"); }
     void ShowSquareBanner(int position) override { calls.push_back("direct square " + std::to_string(position)); }

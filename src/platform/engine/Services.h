@@ -20,6 +20,8 @@ namespace Sdk {
 class AppAnalytics;
 class Attribution;
 class ConsentKit;
+class DirectAdNetwork;
+class MediationAds;
 class MediationConsent;
 class ProductAnalytics;
 class RemoteConfig;
@@ -54,8 +56,11 @@ struct Services {
     Sdk::Attribution* attribution = nullptr;
     Sdk::ConsentKit* consentKit = nullptr;
     Sdk::MediationConsent* mediationConsent = nullptr;  // the consent part of the mediation SDK
-    Sim::SimSettings* simSettings = nullptr;            // how the simulated outside world behaves
-    Android::AndroidBridge* android = nullptr;          // the device: toast, dialog, memory, network…
+    // The two ad networks' SDKs.
+    Sdk::DirectAdNetwork* directAds = nullptr;
+    Sdk::MediationAds* mediationAds = nullptr;
+    Sim::SimSettings* simSettings = nullptr;    // how the simulated outside world behaves
+    Android::AndroidBridge* android = nullptr;  // the device: toast, dialog, memory, network…
 
     // Static fields the host shows beside the game's own, by class name ("Haptics.pulses": what the
     // device felt). Looked up before the classes registered with StaticInspection.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/engine/DeviceClock.h"
 #include "platform/engine/Runtime.h"
 #include "platform/sim/RemoteConfigServer.h"
 #include "platform/sim/SdkThreads.h"
@@ -18,9 +19,7 @@ RemoteConfigSimulator::RemoteConfigSimulator(const Engine::RemoteConfigServer* s
                                              Latency latency)
     : server_(server), now_(std::move(now)), latency_(latency) {}
 
-double RemoteConfigSimulator::DeviceNow() {
-    return kDeviceClockStart + (Engine::Runtime::HasCurrent() ? Engine::Runtime::Current().clock.realtime : 0.0);
-}
+double RemoteConfigSimulator::DeviceNow() { return Engine::DeviceClock::UtcNow(); }
 
 void RemoteConfigSimulator::FetchAndActivateAtOnce() {
     std::lock_guard lock(mutex_);

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/engine/DeviceClock.h"
 #include "platform/sdk/RemoteConfig.h"
 
 namespace Engine {
@@ -36,7 +37,7 @@ public:
 
     // The device's clock as the SDK reads it (UTC seconds since the epoch): a fixed start plus the
     // simulated real time of the launch, so that every run shows the same dates.
-    static constexpr double kDeviceClockStart = 1'780'272'000.0;  // 2026-06-01 00:00:00 UTC
+    static constexpr double kDeviceClockStart = Engine::DeviceClock::kStart;
     static double DeviceNow();
 
     // `server` outlives the simulator (the driver keeps it across launches); `now` is the device's
