@@ -71,8 +71,8 @@ void Describe(const Engine::SceneRegistry& scenes) {
 #else
     std::cout << "This build has no desktop window (SDL2 was not found when it was configured).\n";
 #endif
-    std::cout << "A scenario's `launch` starts at the start-up scene (0), as a phone does; the window starts at the\n"
-                 "gameplay scene (1), as if start-up had completed at once.\n";
+    std::cout << "A scenario's `launch` and the window start at the start-up scene (0), as a phone does;\n"
+                 "--screenshot writes the first frame of the gameplay scene that start-up opens.\n";
 }
 
 // Reads the command line into the options; an exit status when the program ends here (the help

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "desktop/DesktopFixture.h"
+#include "platform/android/DefaultSharedPreferences.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
@@ -153,64 +154,148 @@ TEST_F(Dialog, IsDrawnOverTheGameWithTheToastBelow) {
     EXPECT_GT(grey, 300) << "no toast background";
 }
 
-// The consent kit's form, shown the way the layer shows it (an information update in the EEA, the
-// form loaded, then shown), is drawn over the game and takes the finger until the simulated user
-// answers it after the settings' time.
-TEST(ConsentForm, IsDrawnWhileTheKitShowsItAndTakesTheFingerUntilAnswered) {
-    auto window = OpenOffscreen(360, 640);
-    if (!window) return;
-    SceneRegistry scenes;
-    scenes.Add(0, "empty", [] { GameObject::Create("Nothing"); });
-    Sim::SimSettings settings;
-    settings.consentRegion = "eea";
-    settings.consentAnswerAfter = 2.f;
-    Host::HeadlessApp::Options options;
-    options.data.root = std::filesystem::temp_directory_path() / ("tesslin-consent-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(options.data.root);
-    std::filesystem::create_directories(options.data.root);
-    options.services.simSettings = &settings;
-    Desktop::Overlays overlays;
-    window->renderer().SetOverlay(
-        [&overlays](Desktop::OverlayPainter& painter, int w, int h) { overlays.Draw(painter, w, h); });
-    options.onRuntimeCreated = [&](Runtime& runtime) { window->Attach(runtime); };
-    {
-        Host::HeadlessApp app(scenes, options);
-        app.Launch(0, 1.f / 60.f);
-        overlays.Watch(&app.android(), &app.consentKit());
-        auto frames = [&](float seconds) {
-            for (float t = 0.f; t < seconds; t += 1.f / 60.f) {
-                app.Frame(1.f / 60.f);
-                overlays.Update(app.runtime().clock.realtime);
-            }
-        };
+// The consent kit's form on a 360 x 640 screen, shown the way the layer shows it: an information
+// update in the EEA, the form loaded, then shown.
+class ConsentForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window_ = OpenOffscreen(360, 640);
+        if (!window_) return;
+        scenes_.Add(0, "empty", [] { GameObject::Create("Nothing"); });
+        settings_.consentRegion = "eea";
+        settings_.consentAnswerAfter = 2.f;
+        Host::HeadlessApp::Options options;
+        options.data.root =
+            std::filesystem::temp_directory_path() / ("tesslin-consent-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(options.data.root);
+        std::filesystem::create_directories(options.data.root);
+        root_ = options.data.root;
+        options.services.simSettings = &settings_;
+        window_->renderer().SetOverlay(
+            [this](Desktop::OverlayPainter& painter, int w, int h) { overlays_.Draw(painter, w, h); });
+        options.onRuntimeCreated = [this](Runtime& runtime) { window_->Attach(runtime); };
+        app_ = std::make_unique<Host::HeadlessApp>(scenes_, options);
+        app_->Launch(0, 1.f / 60.f);
+        overlays_.Watch(&app_->android(), &app_->consentKit());
+    }
+    void TearDown() override {
+        if (app_) app_->Quit();
+        app_.reset();
+        window_.reset();
+        if (!root_.empty()) std::filesystem::remove_all(root_);
+    }
+
+    void Frames(float seconds) {
+        for (float t = 0.f; t < seconds; t += 1.f / 60.f) {
+            app_->Frame(1.f / 60.f);
+            overlays_.Update(app_->runtime().clock.realtime);
+        }
+    }
+    // The update and the load; the form, ready to show.
+    std::shared_ptr<Sdk::ConsentForm> Loaded() {
         bool updated = false;
         std::shared_ptr<Sdk::ConsentForm> form;
-        bool dismissed = false;
-        app.consentKit().RaiseEventsOnMainThread(true);
-        app.consentKit().Update({}, [&](std::optional<Sdk::FormError> e) { updated = !e; });
-        frames(1.f);
-        ASSERT_TRUE(updated);
-        app.consentKit().LoadForm(
+        app_->consentKit().RaiseEventsOnMainThread(true);
+        app_->consentKit().Update({}, [&](std::optional<Sdk::FormError> e) { updated = !e; });
+        Frames(1.f);
+        EXPECT_TRUE(updated);
+        app_->consentKit().LoadForm(
             [&](std::shared_ptr<Sdk::ConsentForm> f, std::optional<Sdk::FormError>) { form = f; });
-        frames(0.6f);
-        ASSERT_TRUE(form);
-        EXPECT_FALSE(overlays.Press({180.f, 320.f}, 360, 640)) << "no form yet: the press is the game's";
-        form->Show([&](std::optional<Sdk::FormError>) { dismissed = true; });
-        frames(0.5f);
-        ASSERT_TRUE(overlays.consentFormShown());
-        EXPECT_TRUE(overlays.Press({180.f, 320.f}, 360, 640));
-        const Picture shown = window->renderer().ReadBack();
-        const uint8_t* middle = shown.At(180, 320);
-        EXPECT_GT(middle[0], 230) << "no form card in the middle of the screen";
-        EXPECT_LT(shown.At(5, 5)[0], 20) << "the game around the form is not dimmed";
-        frames(2.f);
-        EXPECT_TRUE(dismissed);
-        EXPECT_FALSE(overlays.consentFormShown());
-        const Picture after = window->renderer().ReadBack();
-        EXPECT_LT(after.At(180, 320)[0], 100) << "the form is still drawn after its answer";
-        app.Quit();
+        Frames(0.6f);
+        return form;
     }
-    std::filesystem::remove_all(options.data.root);
+    std::string Answer() { return DefaultSharedPreferences::Get().GetString("IABTCF_PurposeConsents", "(none)"); }
+
+    std::unique_ptr<Desktop::Window> window_;
+    SceneRegistry scenes_;
+    Sim::SimSettings settings_;
+    std::filesystem::path root_;
+    Desktop::Overlays overlays_;
+    std::unique_ptr<Host::HeadlessApp> app_;
+};
+
+// Drawn over the game while the kit shows it, taking the finger beside its buttons, and gone once
+// the simulated user answered after the settings' time.
+TEST_F(ConsentForm, IsDrawnWhileTheKitShowsItAndTakesTheFingerUntilAnswered) {
+    if (!window_) return;
+    auto form = Loaded();
+    ASSERT_TRUE(form);
+    bool dismissed = false;
+    EXPECT_FALSE(overlays_.Press({180.f, 320.f}, 360, 640)) << "no form yet: the press is the game's";
+    form->Show([&](std::optional<Sdk::FormError>) { dismissed = true; });
+    Frames(0.5f);
+    ASSERT_TRUE(overlays_.consentFormShown());
+    EXPECT_TRUE(overlays_.Press({180.f, 320.f}, 360, 640));
+    const Picture shown = window_->renderer().ReadBack();
+    const uint8_t* middle = shown.At(180, 320);
+    EXPECT_GT(middle[0], 230) << "no form card in the middle of the screen";
+    EXPECT_LT(shown.At(5, 5)[0], 20) << "the game around the form is not dimmed";
+    Frames(0.1f);
+    EXPECT_TRUE(overlays_.consentFormShown()) << "a press beside the buttons answered the form";
+    Frames(2.f);
+    EXPECT_TRUE(dismissed);
+    EXPECT_FALSE(overlays_.consentFormShown());
+    EXPECT_EQ(Answer(), settings_.consentAnswer);
+    const Picture after = window_->renderer().ReadBack();
+    EXPECT_LT(after.At(180, 320)[0], 100) << "the form is still drawn after its answer";
+}
+
+// Its two buttons are drawn, labelled, inside the card, and a press on one answers the form through
+// the kit at once: every purpose or none, before the simulated user would have.
+TEST_F(ConsentForm, ItsButtonsAnswerItAtOnce) {
+    if (!window_) return;
+    struct Case {
+        const char* button;
+        const char* purposes;
+    };
+    for (const Case c :
+         {Case{Desktop::Overlays::kConsent, "11111111111"}, Case{Desktop::Overlays::kDoNotConsent, "00000000000"}}) {
+        SCOPED_TRACE(c.button);
+        app_->consentKit().Reset();
+        auto form = Loaded();
+        ASSERT_TRUE(form);
+        int dismissed = 0;
+        form->Show([&](std::optional<Sdk::FormError> e) {
+            EXPECT_FALSE(e);
+            ++dismissed;
+        });
+        Frames(0.1f);
+        auto layout = overlays_.ConsentLayout(360, 640);
+        ASSERT_TRUE(layout);
+        ASSERT_EQ(layout->buttons.size(), 2u);
+        EXPECT_EQ(layout->buttons[0].first, Desktop::Overlays::kConsent);
+        EXPECT_GT(layout->buttons[0].second.y, layout->buttons[1].second.yMax()) << "consenting is the upper one";
+        const Picture frame = window_->renderer().ReadBack();
+        auto at = [&](float x, float y) {
+            return frame.At(static_cast<int>(x), frame.height - 1 - static_cast<int>(y));
+        };
+        for (const auto& [text, place] : layout->buttons) {
+            EXPECT_GE(place.x, layout->card.x);
+            EXPECT_LE(place.xMax(), layout->card.xMax());
+            EXPECT_GE(place.y, layout->card.y);
+            // Each button's face and its label (pixels of another colour on it).
+            const uint8_t* face = at(place.x + 2.f, place.y + 2.f);
+            int marked = 0;
+            for (int y = static_cast<int>(place.y); y < static_cast<int>(place.yMax()); ++y)
+                for (int x = static_cast<int>(place.x); x < static_cast<int>(place.xMax()); ++x)
+                    marked += std::abs(at(static_cast<float>(x), static_cast<float>(y))[0] - face[0]) > 60;
+            EXPECT_GT(marked, 20) << text << " has no label";
+        }
+        EXPECT_LT(at(layout->buttons[0].second.x + 2.f, layout->buttons[0].second.y + 2.f)[0], 100)
+            << "the consent button is not the accent colour";
+        const Rect& place = c.button == std::string(Desktop::Overlays::kConsent) ? layout->buttons[0].second
+                                                                                 : layout->buttons[1].second;
+        EXPECT_TRUE(overlays_.Press(place.center(), 360, 640));
+        EXPECT_FALSE(overlays_.consentFormShown()) << "the form stays after its answer";
+        EXPECT_FALSE(overlays_.Press(place.center(), 360, 640)) << "the next press is the game's";
+        Frames(1.f / 60.f);
+        EXPECT_EQ(dismissed, 1);
+        EXPECT_EQ(Answer(), c.purposes);
+        Frames(3.f);
+        EXPECT_EQ(dismissed, 1) << "the simulated user answered too";
+        EXPECT_EQ(Answer(), c.purposes);
+    }
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ await() {  # await KEY VALUE [TENTHS]
   echo "gave up waiting for $1 = $2 (it is $(value "$1"))"
   return 1
 }
-# The tutorial's set-up saves its two bullets: from then on the board takes the finger.
+# The window starts at the start-up scene; once it has opened the gameplay scene, the tutorial's
+# set-up saves its two bullets: from then on the board takes the finger.
 await 'BulletGridCell :(0, 0)' 1 || true
 await 'BulletGridCell :(1, 0)' 1 || true
 sleep 1

@@ -58,11 +58,22 @@ public:
             return;
         }
         ++kit_->formsShown_;
-        // The user takes this long from the moment the form shows; it stays up until then.
+        auto shown = std::make_shared<Shown>();
+        shown->onDismissed = std::move(onDismissed);
+        {
+            std::lock_guard lock(kit_->shownMutex_);
+            kit_->shown_ = shown;
+        }
+        // The user takes this long from the moment the form shows; it stays up until then, unless
+        // answered on the screen first.
         double after = std::max(0.0, static_cast<double>(Settings().consentAnswerAfter));
         double due = Now() + after;
         ConsentKitSim* kit = kit_;
-        kit_->Answer([kit, onDismissed, due] { kit->Dismiss(onDismissed, due); }, after);
+        kit_->Answer(
+            [kit, shown, due] {
+                if (!shown->answered.exchange(true)) kit->Dismiss(shown, Settings().consentAnswer, due);
+            },
+            after);
     }
 
 private:
@@ -139,13 +150,34 @@ void ConsentKitSim::LoadForm(Sdk::ConsentFormCallback onLoaded) {
         kLoadSeconds);
 }
 
-void ConsentKitSim::Dismiss(const Sdk::ConsentCallback& onDismissed, double realtime) {
+bool ConsentKitSim::AnswerNow(ScreenAnswer answer) {
+    std::shared_ptr<Shown> shown;
+    {
+        std::lock_guard lock(shownMutex_);
+        shown = shown_;
+    }
+    if (!shown || shown->answered.exchange(true)) return false;
+    formShowing_ = false;
+    const std::string purposes(kPurposes, answer == ScreenAnswer::Consent ? '1' : '0');
+    const double now = Now();
+    Answer([this, shown, purposes, now] { Dismiss(shown, purposes, now); }, 0.0);
+    return true;
+}
+
+void ConsentKitSim::Dismiss(const std::shared_ptr<Shown>& shown, const std::string& answer, double realtime) {
     Engine::PrefsStore& prefs = Engine::DefaultSharedPreferences::Get();
-    WriteAnswer(prefs, Settings().consentAnswer, realtime);
+    WriteAnswer(prefs, answer, realtime);
     prefs.SetInt(kStatusKey, static_cast<int>(Sdk::ConsentStatusKind::Obtained));
     status_ = Sdk::ConsentStatusKind::Obtained;
-    formShowing_ = false;
-    onDismissed(std::nullopt);
+    {
+        // A form shown since (after a screen answer took this one off) stays on screen.
+        std::lock_guard lock(shownMutex_);
+        if (shown_ == shown) {
+            shown_.reset();
+            formShowing_ = false;
+        }
+    }
+    shown->onDismissed(std::nullopt);
 }
 
 void ConsentKitSim::Reset() {

@@ -102,6 +102,90 @@ TEST_F(ConsentKitTest, InTheEeaTheFormStaysUpUntilItsAnswerThenWritesTheTcfKeys)
     EXPECT_EQ(decoded.core->created, 17672256000);
 }
 
+// An answer given on the screen ends the form at once with that answer, through the timed answer's
+// path (written and reported at the next frame point), and the simulated user's later answer is
+// dropped.
+TEST_F(ConsentKitTest, AnAnswerOnTheScreenEndsTheFormAtOnceWithThatAnswer) {
+    struct Case {
+        Sim::ConsentKitSim::ScreenAnswer answer;
+        const char* purposes;
+        char adNetworkVendor;
+    };
+    for (const Case c : {Case{Sim::ConsentKitSim::ScreenAnswer::Consent, "11111111111", '1'},
+                         Case{Sim::ConsentKitSim::ScreenAnswer::DoNotConsent, "00000000000", '0'}}) {
+        SCOPED_TRACE(c.purposes);
+        kit->Reset();
+        settings.consentRegion = "eea";
+        settings.consentAnswer = "10101010101";  // what the simulated user would have answered
+        settings.consentAnswerAfter = 30.f;
+        Update();
+        auto form = Load();
+        ASSERT_TRUE(form);
+        EXPECT_FALSE(kit->AnswerNow(c.answer)) << "no form on screen yet";
+        int dismissed = 0;
+        form->Show([&](std::optional<Sdk::FormError> e) {
+            EXPECT_FALSE(e);
+            ++dismissed;
+        });
+        ASSERT_TRUE(kit->FormShowing());
+        EXPECT_TRUE(kit->AnswerNow(c.answer));
+        EXPECT_FALSE(kit->FormShowing());
+        EXPECT_FALSE(kit->AnswerNow(c.answer)) << "answered once only";
+        EXPECT_EQ(dismissed, 0) << "reported at the frame point, as the timed answer is";
+        RunUntil(0.0);
+        EXPECT_EQ(dismissed, 1);
+        EXPECT_EQ(kit->Status(), ConsentStatusKind::Obtained);
+        EXPECT_EQ(sharedPrefs.GetString("IABTCF_PurposeConsents"), c.purposes);
+        EXPECT_EQ(sharedPrefs.GetString("IABTCF_VendorConsents").back(), c.adNetworkVendor);
+        auto decoded = Sdk::DecodeTcCore(sharedPrefs.GetString("IABTCF_TCString"));
+        ASSERT_TRUE(decoded.core) << decoded.error;
+        EXPECT_EQ(decoded.core->PurposeConsentsText(11), c.purposes);
+        // The simulated user's answer never comes.
+        RunUntil(60.0);
+        EXPECT_EQ(dismissed, 1);
+        EXPECT_EQ(sharedPrefs.GetString("IABTCF_PurposeConsents"), c.purposes);
+    }
+}
+
+TEST_F(ConsentKitTest, AfterTheTimedAnswerTheScreenHasNothingToAnswer) {
+    settings.consentRegion = "eea";
+    settings.consentAnswerAfter = 2.f;
+    Update();
+    auto form = Load();
+    ASSERT_TRUE(form);
+    int dismissed = 0;
+    form->Show([&](std::optional<Sdk::FormError>) { ++dismissed; });
+    RunUntil(2.0);
+    ASSERT_EQ(dismissed, 1);
+    EXPECT_FALSE(kit->AnswerNow(Sim::ConsentKitSim::ScreenAnswer::DoNotConsent));
+    RunUntil(3.0);
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_EQ(sharedPrefs.GetString("IABTCF_PurposeConsents"), settings.consentAnswer);
+}
+
+// A form shown again right after a screen answer (before that answer was reported) stays on the
+// screen until its own answer.
+TEST_F(ConsentKitTest, AFormShownAfterAScreenAnswerStaysUp) {
+    settings.consentRegion = "eea";
+    settings.consentAnswerAfter = 30.f;
+    Update();
+    auto first = Load();
+    auto second = Load();
+    ASSERT_TRUE(first && second);
+    first->Show([](std::optional<Sdk::FormError>) {});
+    ASSERT_TRUE(kit->AnswerNow(Sim::ConsentKitSim::ScreenAnswer::Consent));
+    bool secondDismissed = false;
+    second->Show([&](std::optional<Sdk::FormError>) { secondDismissed = true; });
+    RunUntil(1.0);
+    EXPECT_TRUE(kit->FormShowing());
+    EXPECT_FALSE(secondDismissed);
+    ASSERT_TRUE(kit->AnswerNow(Sim::ConsentKitSim::ScreenAnswer::DoNotConsent));
+    RunUntil(1.0);
+    EXPECT_TRUE(secondDismissed);
+    EXPECT_FALSE(kit->FormShowing());
+    EXPECT_EQ(sharedPrefs.GetString("IABTCF_PurposeConsents"), "00000000000");
+}
+
 TEST_F(ConsentKitTest, TheNextLaunchFindsTheAnswerItKept) {
     settings.consentRegion = "eea";
     Update();

@@ -109,6 +109,8 @@ private:
 
 }  // namespace
 
+int FirstScene(const SceneRegistry& scenes) { return scenes.Find(kStartUpScene) ? kStartUpScene : kGameplayScene; }
+
 int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::ostream& err) {
     // One finger: touches come as mouse events, and the mouse makes no touches of its own.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -147,9 +149,22 @@ int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::
     Host::HeadlessApp app(scenes, launch);
     haptics = std::make_unique<DesktopHaptics>(app.haptics(), controllers);
     const float firstFrame = 1.f / 60.f;
-    app.Launch(options.scene, firstFrame);
-    window->Present();
+    const int scene = options.scene.value_or(FirstScene(scenes));
+    app.Launch(scene, firstFrame);
     if (options.screenshot) {
+        // Start-up runs on the simulated clock (the same picture every time, however busy the
+        // machine), until the frame in which the scene it opens is first drawn.
+        const int limit = static_cast<int>(options.startUpLimit / firstFrame);
+        for (int i = 0; scene == kStartUpScene && app.runtime().ActiveScene().buildIndex == kStartUpScene; ++i) {
+            if (i == limit) {
+                err << "tesslin: start-up did not open the game within " << options.startUpLimit
+                    << " s: no screenshot written\n";
+                app.Quit();
+                return 2;
+            }
+            app.Frame(firstFrame);
+        }
+        window->Present();
         std::string error;
         bool written = window->Screenshot(*options.screenshot, error);
         if (!written) err << "tesslin: " << error << "\n";
@@ -157,6 +172,7 @@ int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::
         return written ? 0 : 2;
     }
 
+    window->Present();
     Loop loop(*window, app, controllers, overlays);
     constexpr float kFlashSeconds = 0.2f;
     int hapticsSeen = app.haptics().pulses + app.haptics().vibrations;

@@ -14,16 +14,28 @@
 
 namespace Engine::Desktop {
 
+inline constexpr int kStartUpScene = 0, kGameplayScene = 1;
+// How long a screenshot waits for start-up to open the game, on the simulated clock (a consent
+// update on a bad network takes about a minute).
+inline constexpr float kStartUpLimitSeconds = 90.f;
+
 struct DesktopOptions {
     Host::DataFolder data;
     uint64_t seed = 1;
     int width = 540, height = 960;
-    int scene = 1;
-    // Writes the first frame after start-up there and quits.
+    // The scene the app starts at; none: the start-up scene where the build has one (a phone's
+    // start), else the gameplay scene.
+    std::optional<int> scene;
+    // Writes the first frame after start-up there and quits: from the start-up scene, the first
+    // frame of the scene it opens, reached on the simulated clock at the engine's frame rate.
     std::optional<std::filesystem::path> screenshot;
+    float startUpLimit = kStartUpLimitSeconds;
     // The simulated outside world (--sim-profile); the simulators' defaults unless given.
     Sim::SimSettings sim;
 };
+
+// The scene the window starts at when none is asked for.
+int FirstScene(const SceneRegistry& scenes);
 
 // Runs until the window closes or the game quits; the exit status (2 when no window can be made,
 // with the reason on `err`).

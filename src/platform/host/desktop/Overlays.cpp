@@ -15,6 +15,14 @@ constexpr Color kTitle{0.10f, 0.10f, 0.12f, 1.f};
 constexpr Color kMessage{0.30f, 0.30f, 0.34f, 1.f};
 constexpr Color kAccent{0.10f, 0.45f, 0.85f, 1.f};
 constexpr Color kToastBack{0.20f, 0.20f, 0.22f, 0.92f};
+constexpr Color kQuietButton{0.90f, 0.92f, 0.96f, 1.f};
+
+// What the consent form says above its buttons, a line each.
+constexpr const char* kConsentTitle = "Tesslin asks for your consent";
+constexpr const char* kConsentLines[] = {
+    "to use your personal data for:",    "- personalised ads and content,",   "- ad and content measurement,",
+    "- audience research and services.", "You can change your choice later.",
+};
 
 }  // namespace
 
@@ -71,9 +79,38 @@ std::optional<Overlays::DialogLayout> Overlays::Layout(int width, int height) co
     return layout;
 }
 
+std::optional<Overlays::DialogLayout> Overlays::ConsentLayout(int width, int height) const {
+    if (!consentFormShown()) return std::nullopt;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    // Its text fits a squat window too.
+    const float unit = std::min(w / 27.f, h / 48.f);
+    // Most of the screen, as a consent platform's form is, its answers as wide buttons at the
+    // bottom with consenting on top.
+    DialogLayout layout;
+    layout.card = {w * 0.06f, h * 0.2f, w * 0.88f, h * 0.6f};
+    const Rect& c = layout.card;
+    const float inner = c.width - 2.f * unit;
+    layout.title = {c.x + unit, c.yMax() - unit * 3.f, inner, unit * 1.6f};
+    layout.message = {c.x + unit, c.yMax() - unit * 5.f, inner, unit * 1.2f};
+    const float buttonH = unit * 2.4f;
+    layout.buttons.push_back({kConsent, Rect{c.x + unit, c.y + unit * 1.2f + buttonH + unit * 0.6f, inner, buttonH}});
+    layout.buttons.push_back({kDoNotConsent, Rect{c.x + unit, c.y + unit * 1.2f, inner, buttonH}});
+    return layout;
+}
+
 bool Overlays::Press(Vector2 pointer, int width, int height) {
+    if (auto form = ConsentLayout(width, height)) {
+        // Modal as the dialog: a press beside the answers goes nowhere.
+        for (const auto& [text, place] : form->buttons)
+            if (place.Contains(pointer)) {
+                consent_->AnswerNow(text == kConsent ? Sim::ConsentKitSim::ScreenAnswer::Consent
+                                                     : Sim::ConsentKitSim::ScreenAnswer::DoNotConsent);
+                break;
+            }
+        return true;
+    }
     auto layout = Layout(width, height);
-    if (!layout) return consentFormShown();  // the form takes the finger and answers by itself
+    if (!layout) return false;
     for (const auto& [text, place] : layout->buttons)
         if (place.Contains(pointer)) {
             android_->PressDialogButton(text);
@@ -96,15 +133,21 @@ void Overlays::Draw(OverlayPainter& painter, int width, int height) const {
         for (const auto& [text, place] : layout->buttons)
             painter.Label(text, place, kAccent, /*centred=*/true);
     }
-    if (consentFormShown()) {
-        // Most of the screen, as a consent platform's form is.
+    if (auto form = ConsentLayout(width, height)) {
         painter.Fill({0.f, 0.f, w, h}, kScrim);
-        const Rect card{w * 0.06f, h * 0.2f, w * 0.88f, h * 0.6f};
-        painter.Fill(card, kCard);
-        painter.Label("Consent form", {card.x + unit, card.yMax() - unit * 3.f, card.width - 2.f * unit, unit * 1.8f},
-                      kTitle, false);
-        painter.Label("The simulated user answers it in a moment.",
-                      {card.x + unit, card.yMax() - unit * 6.f, card.width - 2.f * unit, unit * 1.3f}, kMessage, false);
+        painter.Fill(form->card, kCard);
+        painter.Label(kConsentTitle, form->title, kTitle, false);
+        Rect line = form->message;
+        for (const char* text : kConsentLines) {
+            painter.Label(text, line, kMessage, false);
+            line.y -= line.height * 1.5f;
+        }
+        for (const auto& [text, place] : form->buttons) {
+            const bool consent = text == kConsent;
+            painter.Fill(place, consent ? kAccent : kQuietButton);
+            const Rect label{place.x, place.y + place.height * 0.2f, place.width, place.height * 0.6f};
+            painter.Label(text, label, consent ? Color::white() : kAccent, true);
+        }
     }
     if (showing_) {
         // Near the bottom, as wide as its text.

@@ -4,8 +4,8 @@
 // alert dialog with its buttons, and the consent kit's form. A dialog is modal, as on a phone: while
 // it is up, a press goes to it and not to the game, and a press on one of its buttons presses that
 // button through the simulator, which closes the dialog and runs the button's listener. The consent
-// form is modal too; its simulator takes no answer from the screen (the simulated user answers it
-// after the settings' time, with the settings' answer), so it is drawn without buttons, saying so.
+// form is modal too, with its two answers as buttons: a press on one answers the form through the
+// consent simulator at once (else the simulated user answers it after the settings' time).
 //
 // It draws only what the simulators expose, read between frames (their UI thread runs at a fixed
 // point of the frame, so nothing moves under the reading).
@@ -50,6 +50,11 @@ public:
         std::vector<std::pair<std::string, Rect>> buttons;  // text and place, negative first
     };
     std::optional<DialogLayout> Layout(int width, int height) const;
+    // Where the consent form's parts are while it is shown (`message` holds its first line of
+    // text); its buttons are kConsent over kDoNotConsent.
+    static constexpr const char* kConsent = "Consent";
+    static constexpr const char* kDoNotConsent = "Do not consent";
+    std::optional<DialogLayout> ConsentLayout(int width, int height) const;
 
 private:
     struct Toast {
