@@ -17,6 +17,7 @@
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Services.h"
+#include "platform/sdk/MediationSdk.h"
 #include "platform/sdk/ProductAnalytics.h"
 
 namespace QuorvelMediation {
@@ -86,7 +87,7 @@ DirectNetworkAdapter* SDKManager::DirectAdapter() const {
 
 void SDKManager::SetVerbose(bool value) {
     const Services& services = Services::Current();
-    // The mediation SDK's own verbose switch joins here with its adapter.
+    if (::Sdk::MediationAds* mediation = services.mediationAds) mediation->SetVerboseLogging(value);
     if (::Sdk::ProductAnalytics* product = services.productAnalytics)
         product->SetLogging(::Sdk::ProductAnalyticsLogging{value, value, value});
     if (AttributionComponent* attribution = adjust.Get())
