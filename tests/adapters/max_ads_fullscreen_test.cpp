@@ -116,9 +116,9 @@ struct HandlerCase {
     const char* load;  // the load the handler asks for at once, if any
 };
 
-class Handlers : public MaxAdsFixture, public testing::WithParamInterface<HandlerCase> {};
+class MaxHandlers : public MaxAdsFixture, public testing::WithParamInterface<HandlerCase> {};
 
-TEST_P(Handlers, WriteTheirLineAndStatus) {
+TEST_P(MaxHandlers, WriteTheirLineAndStatus) {
     Started();
     const HandlerCase& c = GetParam();
     gate->*c.status = c.before;
@@ -136,7 +136,7 @@ TEST_P(Handlers, WriteTheirLineAndStatus) {
 const Sdk::MediationErrorInfo kDisplay{static_cast<int>(Sdk::MediationErrorCode::AdDisplayFailed), "display"};
 
 INSTANTIATE_TEST_SUITE_P(
-    Events, Handlers,
+    Events, MaxHandlers,
     testing::Values(
         HandlerCase{"InterLoaded",
                     [](FakeMediationSdk& s) { s.Interstitial.OnAdLoadedEvent.Raise(kInter, Info(kInter, "INTER")); },
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- retries
 
-using Retries = MaxAdsFixture;
+using MaxRetries = MaxAdsFixture;
 
 // Runs until the SDK is asked for a load of `call` again; the seconds that took.
 double SecondsUntil(FakeMediationSdk& sdk, Runtime& runtime, const std::string& call) {
@@ -209,7 +209,7 @@ double SecondsUntil(FakeMediationSdk& sdk, Runtime& runtime, const std::string& 
     return runtime.clock.realtime - start;
 }
 
-TEST_F(Retries, DoubleUpToSixtyFourAndStartAgainAfterASuccess) {
+TEST_F(MaxRetries, DoubleUpToSixtyFourAndStartAgainAfterASuccess) {
     Started();
     const std::string load = "LoadInterstitial " + kInter;
     std::vector<double> waits;
@@ -231,13 +231,13 @@ TEST_F(Retries, DoubleUpToSixtyFourAndStartAgainAfterASuccess) {
         EXPECT_NEAR(waits[i], expected[i], 2.5 * kFrame) << "retry " << i;
 }
 
-TEST_F(Retries, DelayIsCappedAtSixtyFourSeconds) {
+TEST_F(MaxRetries, DelayIsCappedAtSixtyFourSeconds) {
     const float expected[] = {1, 2, 4, 8, 16, 32, 64, 64, 64};
     for (int attempt = 0; attempt < 9; ++attempt)
         EXPECT_EQ(MaxAds::RetryDelay(attempt), expected[attempt]);
 }
 
-TEST_F(Retries, RewardedRetriesWithItsOwnCounter) {
+TEST_F(MaxRetries, RewardedRetriesWithItsOwnCounter) {
     Started();
     Event([&] { sdk.Rewarded.OnAdLoadFailedEvent.Raise(kRewarded, NoFill()); });
     Event([&] { sdk.Rewarded.OnAdLoadFailedEvent.Raise(kRewarded, NoFill()); });
@@ -247,7 +247,7 @@ TEST_F(Retries, RewardedRetriesWithItsOwnCounter) {
     EXPECT_FALSE(max->IsInvoking("LoadInterstitial"));
 }
 
-TEST_F(Retries, ALoadBeforeTheSdkStartedFailsAtOnceAndIsNotRetried) {
+TEST_F(MaxRetries, ALoadBeforeTheSdkStartedFailsAtOnceAndIsNotRetried) {
     max->InitializeMaxMediation();  // asked, not answered yet
     max->LoadInterstitial();
     max->LoadRewardedAd();
@@ -261,9 +261,9 @@ TEST_F(Retries, ALoadBeforeTheSdkStartedFailsAtOnceAndIsNotRetried) {
 
 // ---- shows
 
-using Shows = MaxAdsFixture;
+using MaxShows = MaxAdsFixture;
 
-TEST_F(Shows, ReadyInterstitialWithAFastPingIsShown) {
+TEST_F(MaxShows, ReadyInterstitialWithAFastPingIsShown) {
     Started();
     sdk.ready.insert(kInter);
     max->ShowInterstitial();
@@ -278,7 +278,7 @@ TEST_F(Shows, ReadyInterstitialWithAFastPingIsShown) {
     EXPECT_EQ(impressions, 1);
 }
 
-TEST_F(Shows, ReadyInterstitialWithASlowPingGoesToTheDirectNetwork) {
+TEST_F(MaxShows, ReadyInterstitialWithASlowPingGoesToTheDirectNetwork) {
     Started();
     sdk.ready.insert(kInter);
     settings.pingMs = 500;
@@ -292,7 +292,7 @@ TEST_F(Shows, ReadyInterstitialWithASlowPingGoesToTheDirectNetwork) {
     EXPECT_FALSE(SDKManager::IsAdShowing);
 }
 
-TEST_F(Shows, RewardedNotReadyGoesToTheDirectNetwork) {
+TEST_F(MaxShows, RewardedNotReadyGoesToTheDirectNetwork) {
     Started();
     max->ShowRewardedAd();
     RunFor(1.2);
@@ -302,7 +302,7 @@ TEST_F(Shows, RewardedNotReadyGoesToTheDirectNetwork) {
     EXPECT_EQ(direct->calls, std::vector<std::string>{"ShowRewardBasedVideo"});
 }
 
-TEST_F(Shows, InReviewNothingHappensAtAll) {
+TEST_F(MaxShows, InReviewNothingHappensAtAll) {
     Started();
     sdk.ready.insert(kInter);
     sdk.ready.insert(kRewarded);
@@ -316,7 +316,7 @@ TEST_F(Shows, InReviewNothingHappensAtAll) {
     EXPECT_TRUE(direct->calls.empty());
 }
 
-TEST_F(Shows, ARequestWhileAnAdIsUpIsRefusedWithOneLine) {
+TEST_F(MaxShows, ARequestWhileAnAdIsUpIsRefusedWithOneLine) {
     Started();
     sdk.ready.insert(kInter);
     sdk.ready.insert(kRewarded);
@@ -329,7 +329,7 @@ TEST_F(Shows, ARequestWhileAnAdIsUpIsRefusedWithOneLine) {
     EXPECT_TRUE(direct->calls.empty());
 }
 
-TEST_F(Shows, TwoRequestsInQuickSuccessionShowOneAd) {
+TEST_F(MaxShows, TwoRequestsInQuickSuccessionShowOneAd) {
     Started();
     sdk.ready.insert(kInter);
     max->ShowInterstitial();
@@ -341,14 +341,14 @@ TEST_F(Shows, TwoRequestsInQuickSuccessionShowOneAd) {
 
 // ---- rewards
 
-using RewardPayment = MaxAdsFixture;
+using MaxRewardPayment = MaxAdsFixture;
 
 void ShowReadyRewarded(FakeMediationSdk& sdk, MaxAds& max) {
     sdk.ready.insert(kRewarded);
     max.ShowRewardedAd();
 }
 
-TEST_F(RewardPayment, AWatchedVideoPaysOnceHalfASecondLaterAndClearsTheFlagAfterOne) {
+TEST_F(MaxRewardPayment, AWatchedVideoPaysOnceHalfASecondLaterAndClearsTheFlagAfterOne) {
     Started();
     ShowReadyRewarded(sdk, *max);
     RunFor(1.2);
@@ -365,7 +365,7 @@ TEST_F(RewardPayment, AWatchedVideoPaysOnceHalfASecondLaterAndClearsTheFlagAfter
     EXPECT_EQ(Rewards(), 1);
 }
 
-TEST_F(RewardPayment, PaidOnceWhenTheHandlerIsAttachedTwiceAndTheEventComesTwice) {
+TEST_F(MaxRewardPayment, PaidOnceWhenTheHandlerIsAttachedTwiceAndTheEventComesTwice) {
     Started();
     max->InitializeRewardedAds();  // a second attachment
     ShowReadyRewarded(sdk, *max);
@@ -386,7 +386,7 @@ TEST_F(RewardPayment, PaidOnceWhenTheHandlerIsAttachedTwiceAndTheEventComesTwice
     EXPECT_EQ(Rewards(), 2);
 }
 
-TEST_F(RewardPayment, AVideoClosedEarlyPaysNothing) {
+TEST_F(MaxRewardPayment, AVideoClosedEarlyPaysNothing) {
     Started();
     ShowReadyRewarded(sdk, *max);
     RunFor(1.2);
@@ -397,7 +397,7 @@ TEST_F(RewardPayment, AVideoClosedEarlyPaysNothing) {
     EXPECT_EQ(gate->MaxRewardedCallBack, AdCallBack::None);
 }
 
-TEST_F(RewardPayment, AFailedDisplayIsNeitherReloadedNorMarkedAndTheFlagClearsASecondLater) {
+TEST_F(MaxRewardPayment, AFailedDisplayIsNeitherReloadedNorMarkedAndTheFlagClearsASecondLater) {
     Started();
     gate->MaxRewardedCallBack = AdCallBack::Loaded;
     ShowReadyRewarded(sdk, *max);
@@ -414,9 +414,9 @@ TEST_F(RewardPayment, AFailedDisplayIsNeitherReloadedNorMarkedAndTheFlagClearsAS
 
 // ---- an ad the app lost in the background
 
-using Background = MaxAdsFixture;
+using MaxBackground = MaxAdsFixture;
 
-TEST_F(Background, AnAdGoneWithNoHiddenEventIsTreatedAsDismissedAfterTheGrace) {
+TEST_F(MaxBackground, AnAdGoneWithNoHiddenEventIsTreatedAsDismissedAfterTheGrace) {
     Started();
     sdk.ready.insert(kInter);
     gate->MaxIntersitialCallBack = AdCallBack::Loaded;
@@ -436,7 +436,7 @@ TEST_F(Background, AnAdGoneWithNoHiddenEventIsTreatedAsDismissedAfterTheGrace) {
     EXPECT_FALSE(SDKManager::IsAdShowing);
 }
 
-TEST_F(Background, AHiddenEventWithinTheGraceIsTheOnlyDismissal) {
+TEST_F(MaxBackground, AHiddenEventWithinTheGraceIsTheOnlyDismissal) {
     Started();
     sdk.ready.insert(kRewarded);
     max->ShowRewardedAd();

@@ -22,9 +22,9 @@ Sdk::MediationAdInfo Info(const std::string& unit, const std::string& format, do
     return info;
 }
 
-using Creation = MaxAdsFixture;
+using MaxCreation = MaxAdsFixture;
 
-TEST_F(Creation, BeforeTheSdkStartedTheViewsFailAtOnceAndNothingIsCreated) {
+TEST_F(MaxCreation, BeforeTheSdkStartedTheViewsFailAtOnceAndNothingIsCreated) {
     max->InitializeBannerAds();
     max->InitializeMRecAds();
     EXPECT_EQ(gate->MaxBannerCallBack, AdCallBack::Failed);
@@ -35,7 +35,7 @@ TEST_F(Creation, BeforeTheSdkStartedTheViewsFailAtOnceAndNothingIsCreated) {
     EXPECT_EQ(sdk.MRec.OnAdRevenuePaidEvent.Count(), 1u);
 }
 
-TEST_F(Creation, AfterTheStartTheBannerIsFixedSizeAtTheTopAndTheMRecAtTheBottom) {
+TEST_F(MaxCreation, AfterTheStartTheBannerIsFixedSizeAtTheTopAndTheMRecAtTheBottom) {
     Started();
     max->InitializeBannerAds();
     max->InitializeMRecAds();
@@ -62,9 +62,9 @@ struct BannerCase {
     bool showing;
 };
 
-class BannerShow : public MaxAdsFixture, public testing::WithParamInterface<BannerCase> {};
+class MaxBannerShow : public MaxAdsFixture, public testing::WithParamInterface<BannerCase> {};
 
-TEST_P(BannerShow, ShowsOrFallsBack) {
+TEST_P(MaxBannerShow, ShowsOrFallsBack) {
     Started();
     const BannerCase& c = GetParam();
     gate->MaxBannerCallBack = c.status;
@@ -79,7 +79,7 @@ TEST_P(BannerShow, ShowsOrFallsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BannerShow,
+    Cases, MaxBannerShow,
     testing::Values(BannerCase{"LoadedFastThreshold",
                                AdCallBack::Loaded,
                                120,
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                                true}),
     [](const testing::TestParamInfo<BannerCase>& info) { return std::string(info.param.name); });
 
-TEST_F(BannerShow, ASecondShowOfAShownBannerOnlyWritesItsStatus) {
+TEST_F(MaxBannerShow, ASecondShowOfAShownBannerOnlyWritesItsStatus) {
     Started();
     gate->MaxBannerCallBack = AdCallBack::Loaded;
     max->ShowBanner(kBottom, BannerPosition::BottomCenter);
@@ -136,7 +136,7 @@ TEST_F(BannerShow, ASecondShowOfAShownBannerOnlyWritesItsStatus) {
     EXPECT_TRUE(direct->calls.empty());
 }
 
-TEST_F(BannerShow, HideOnlyTouchesABannerOnScreen) {
+TEST_F(MaxBannerShow, HideOnlyTouchesABannerOnScreen) {
     Started();
     max->HideBanner();
     EXPECT_TRUE(sdk.calls.empty());
@@ -149,7 +149,7 @@ TEST_F(BannerShow, HideOnlyTouchesABannerOnScreen) {
     EXPECT_FALSE(MaxAds::SimpleBannerIsShowing);
 }
 
-TEST_F(BannerShow, InReviewNoBannerAndNoLine) {
+TEST_F(MaxBannerShow, InReviewNoBannerAndNoLine) {
     Started();
     gate->MaxBannerCallBack = AdCallBack::Loaded;
     firebase->ReviewBool = true;
@@ -160,7 +160,7 @@ TEST_F(BannerShow, InReviewNoBannerAndNoLine) {
     EXPECT_TRUE(direct->calls.empty());
 }
 
-TEST_F(BannerShow, TheMRecFallbackLineHasTwoElements) {
+TEST_F(MaxBannerShow, TheMRecFallbackLineHasTwoElements) {
     Started();
     gate->MaxSquareBannerCallBack = AdCallBack::Failed;
     max->ShowSquareBanner(kTop, BannerPosition::TopCenter);
@@ -170,7 +170,7 @@ TEST_F(BannerShow, TheMRecFallbackLineHasTwoElements) {
     EXPECT_EQ(direct->calls, std::vector<std::string>{"ShowSquareBanner 0"});
 }
 
-TEST_F(BannerShow, ALoadedMRecIsShownAtItsFixedPointWhenAsked) {
+TEST_F(MaxBannerShow, ALoadedMRecIsShownAtItsFixedPointWhenAsked) {
     Started();
     gate->MaxSquareBannerCallBack = AdCallBack::Loaded;
     gate->UseSqaureBannerFixPosition = true;
@@ -187,9 +187,9 @@ TEST_F(BannerShow, ALoadedMRecIsShownAtItsFixedPointWhenAsked) {
 
 // ---- view events
 
-using ViewEvents = MaxAdsFixture;
+using MaxViewEvents = MaxAdsFixture;
 
-TEST_F(ViewEvents, LoadsAndFailuresFollowEveryRefreshWithoutRetries) {
+TEST_F(MaxViewEvents, LoadsAndFailuresFollowEveryRefreshWithoutRetries) {
     Started();
     max->InitializeBannerAds();
     max->InitializeMRecAds();
@@ -229,9 +229,9 @@ struct RevenueCase {
     const char* attributionUnit;  // nullptr: no attribution record
 };
 
-class Revenue : public MaxAdsFixture, public testing::WithParamInterface<RevenueCase> {};
+class MaxRevenue : public MaxAdsFixture, public testing::WithParamInterface<RevenueCase> {};
 
-TEST_P(Revenue, ReportsTheImpressionThenTheAttributionRecord) {
+TEST_P(MaxRevenue, ReportsTheImpressionThenTheAttributionRecord) {
     Started();
     const RevenueCase& c = GetParam();
     if (c.start) c.start(*max);
@@ -268,7 +268,7 @@ TEST_P(Revenue, ReportsTheImpressionThenTheAttributionRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Formats, Revenue,
+    Formats, MaxRevenue,
     testing::Values(RevenueCase{"Interstitial", nullptr,
                                 [](FakeMediationSdk& s, const Sdk::MediationAdInfo& i) {
                                     s.Interstitial.OnAdRevenuePaidEvent.Raise(i.adUnitIdentifier, i);
@@ -303,9 +303,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- rewarded interstitial
 
-using RewardedInterstitial = MaxAdsFixture;
+using MaxRewardedInterstitial = MaxAdsFixture;
 
-TEST_F(RewardedInterstitial, KeepsOneAdLoadedAndItsRewardPaysNothing) {
+TEST_F(MaxRewardedInterstitial, KeepsOneAdLoadedAndItsRewardPaysNothing) {
     Started();
     max->InitializeRewardedInterstitialAds();
     const std::string load = "LoadRewardedInterstitialAd " + kRewardedInter;
@@ -335,7 +335,7 @@ TEST_F(RewardedInterstitial, KeepsOneAdLoadedAndItsRewardPaysNothing) {
     EXPECT_TRUE(log.Contains("Ads Server CallBack : MAX Rewarded interstitial received reward"));
 }
 
-TEST_F(RewardedInterstitial, NotReadyShowsNothing) {
+TEST_F(MaxRewardedInterstitial, NotReadyShowsNothing) {
     Started();
     max->ShowRewardedInterstitialAd();
     EXPECT_TRUE(sdk.calls.empty());
