@@ -31,6 +31,7 @@
 #include "platform/sdk/Outbox.h"
 #include "platform/sim/AppAnalyticsSim.h"
 #include "platform/sim/AttributionSim.h"
+#include "platform/sim/MediationConsentSim.h"
 #include "platform/sim/ProductAnalyticsSim.h"
 #include "platform/sim/SimSettings.h"
 #include "platform/sim/SimulatedAndroid.h"
@@ -177,6 +178,7 @@ protected:
         services.log = &log;
         services.outbox = &outbox;
         services.mediationAds = &sdk;
+        services.mediationConsent = &mediationConsent;
         services.appAnalytics = &app;
         services.attribution = &attribution;
         services.productAnalytics = &product;
@@ -262,6 +264,7 @@ protected:
     MemoryLogSink log;
     Outbox outbox;
     FakeMediationSdk sdk;
+    Sim::MediationConsentSim mediationConsent;
     Sim::AppAnalyticsSim app;
     Sim::AttributionSim attribution;
     Sim::ProductAnalyticsSim product;

@@ -3,6 +3,7 @@
 // its fallback to the direct network, the reward paid once, and the ad lost in the background.
 
 #include <atomic>
+#include <regex>
 
 #include "MaxAdsFixture.h"
 
@@ -36,6 +37,21 @@ TEST_F(MaxStart, AsksForMainThreadDeliveryAndVerbosityBeforeStartingWithTheKey) 
     // The key is the app's secret: no line carries it.
     for (const auto& line : log.Lines())
         EXPECT_EQ(line.text.find(max->MaxSdkKey), std::string::npos) << line.text;
+    // Consent is the consent step's to pass, once it has been gathered; the start leaves it unset.
+    sdk.AnswerStart(true);
+    RunFor(4.1);
+    EXPECT_FALSE(mediationConsent.IsUserConsentSet());
+}
+
+TEST_F(MaxStart, TheConfiguredKeyAndUnitIdsHaveTheFormsTheNetworkIssues) {
+    const std::regex key("[A-Za-z0-9_-]{86}");
+    const std::regex unit("[0-9a-f]{16}");
+    EXPECT_TRUE(std::regex_match(max->MaxSdkKey, key));
+    for (const std::string& id : {max->InterstitialAdUnitId, max->RewardedAdUnitId, max->BannerAdUnitId})
+        EXPECT_TRUE(std::regex_match(id, unit)) << id;
+    // The two optional formats wait for ids of their own.
+    EXPECT_EQ(max->RewardedInterstitialAdUnitId, "ENTER_REWARD_INTER_AD_UNIT_ID_HERE");
+    EXPECT_EQ(max->MRecAdUnitId, "ENTER_MREC_AD_UNIT_ID_HERE");
 }
 
 TEST_F(MaxStart, TestingModeRegistersTheAdvertisingIdUnlessItIsEmpty) {

@@ -263,6 +263,8 @@ TEST_P(MaxRevenue, ReportsTheImpressionThenTheAttributionRecord) {
     }
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]["source"], "applovin_max_sdk");
+    EXPECT_DOUBLE_EQ(records[0]["revenue"].get<double>(), 0.0125);
+    EXPECT_EQ(records[0]["currency"], "USD");
     EXPECT_EQ(records[0]["unit"], c.attributionUnit);
     EXPECT_EQ(records[0]["network"], "SimNetwork");
 }
