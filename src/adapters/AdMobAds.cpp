@@ -462,6 +462,7 @@ void AdMobAds::ShowOpenAd() {
     if (!available || isShowingAd) {
         Print::Message({Print::ADCallBackTag, "Admob AppOpen not available", "IsAdAvailable", TrueFalse(available),
                         "isShowingAd", TrueFalse(isShowingAd)});
+        if (request_appOpenAd && !isShowingAd && upKind_ != FullScreenKind::AppOpen) ReloadExpiredAppOpenAd();
         return;
     }
     // An app-open ad over an interstitial or rewarded video that is still up is refused.
@@ -474,6 +475,15 @@ void AdMobAds::ShowOpenAd() {
         NoteShown(FullScreenKind::None, {});
         ReportError("ShowOpenAd", std::current_exception());
     }
+}
+
+void AdMobAds::ReloadExpiredAppOpenAd() {
+    // The SDK refuses to show an app-open ad past its four hours, and nothing else would replace it
+    // (only a close or a failed show loads the next one): without this the app would hold a dead ad
+    // for the rest of its run. It is no longer an ad that can be shown, so its status goes too.
+    Print::Message({Print::ADCallBackTag, "Admob AppOpen expired, loading a new one"});
+    if (AdsManager* gate = Gate()) gate->AppOpenCallBack = AdCallBack::None;
+    LoadOpenAd();
 }
 
 void AdMobAds::DestroyAppOpenAd() {

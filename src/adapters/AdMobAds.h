@@ -119,6 +119,8 @@ private:
     static inline std::string outputMessage;  // diagnostics only; nothing reads it
 
     void NoteShown(FullScreenKind kind, std::weak_ptr<Sdk::FullScreenAd> ad);
+    // The held app-open ad is past its life: it makes way for a fresh one.
+    void ReloadExpiredAppOpenAd();
     // One log line and true when another full-screen ad is up, so this show must not go ahead.
     bool RefusedWhileAnotherAdIsUp(const char* format) const;
 

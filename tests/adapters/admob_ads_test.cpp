@@ -323,11 +323,42 @@ TEST_F(AppOpenHeld, AvailableUnderFourHoursAndNotAtFour) {
     EXPECT_TRUE(ads->IsAdAvailable());
     ads->loadTime = Engine::DeviceClock::UtcNow() - 4 * 3600;
     EXPECT_FALSE(ads->IsAdAvailable());
+}
+
+// An ad past its four hours is not shown but replaced, so that the next chance finds a fresh one.
+TEST_F(AppOpenHeld, AnExpiredAdIsReloadedInsteadOfShown) {
+    runtime->AdvanceRealtime(4 * 3600);
+    ASSERT_EQ(gate->AppOpenCallBack, AdCallBack::Loaded);
     ClearLog();
     ads->ShowOpenAd();
     EXPECT_THAT(Lines(), ElementsAre("Ads Server CallBack : Admob AppOpen not available : IsAdAvailable : False : "
-                                     "isShowingAd : False"));
+                                     "isShowingAd : False",
+                                     "Ads Server CallBack : Admob AppOpen expired, loading a new one",
+                                     "Ads Server CallBack : Admob AppOpen Starting loading appopen ad"));
     EXPECT_EQ(ad->shows, 0);
+    EXPECT_TRUE(ad->destroyed);
+    EXPECT_EQ(ads->request_appOpenAd, nullptr);
+    EXPECT_EQ(gate->AppOpenCallBack, AdCallBack::None);
+    ASSERT_EQ(network.appOpenLoads.size(), 2u);
+
+    // A second try before the new one is there asks for nothing more.
+    ads->ShowOpenAd();
+    EXPECT_EQ(network.appOpenLoads.size(), 2u);
+
+    auto fresh = network.FillAppOpen();
+    EXPECT_EQ(gate->AppOpenCallBack, AdCallBack::Loaded);
+    ads->ShowOpenAd();
+    EXPECT_EQ(fresh->shows, 1);
+}
+
+// An app-open ad that is up is never taken for an expired one, however old it is.
+TEST_F(AppOpenHeld, AnAdOnScreenIsNotReplaced) {
+    ads->ShowOpenAd();
+    ad->OnAdFullScreenContentOpened.Raise();
+    runtime->AdvanceRealtime(4 * 3600);
+    ads->ShowOpenAd();
+    EXPECT_FALSE(ad->destroyed);
+    EXPECT_EQ(network.appOpenLoads.size(), 1u);
 }
 
 TEST_F(AppOpenHeld, AgesOnTheDeviceClock) {

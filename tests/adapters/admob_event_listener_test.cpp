@@ -139,6 +139,55 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Ads Server CallBack : Admob AppOpen Received paid event. : EUR : 1500000"},
                     nullptr,
                     AdCallBack::None},
+        HandlerCase{"InterstitialLoaded",
+                    [](AdmobEventListener& l) { l.HandleInterstitialCallBack(std::make_shared<FakeInterstitial>(), {}); },
+                    {"Ads Server CallBack : Admob Interstitial Loaded event received"},
+                    &AdsManager::AdmobIntersitialCallBack,
+                    AdCallBack::Loaded},
+        HandlerCase{"InterstitialOpened",
+                    [](AdmobEventListener& l) { l.HandleInterstitialOpened(); },
+                    {"Ads Server CallBack : Admob Interstitial Opened event received"},
+                    nullptr,
+                    AdCallBack::None},
+        HandlerCase{"RewardedLoaded",
+                    [](AdmobEventListener& l) { l.HandleRewardBasedVideoLoaded(std::make_shared<FakeRewarded>(), {}); },
+                    {"Ads Server CallBack : Admob Rewarded Video Loaded event received"},
+                    &AdsManager::AdmobRewardedCallBack,
+                    AdCallBack::Loaded},
+        HandlerCase{"RewardedOpened",
+                    [](AdmobEventListener& l) { l.HandleRewardBasedVideoOpened(); },
+                    {"Ads Server CallBack : Admob Rewarded Video Opened event received"},
+                    nullptr,
+                    AdCallBack::None},
+        HandlerCase{"AppOpenLoaded",
+                    [](AdmobEventListener& l) { l.HandleApOpenLoaded(std::make_shared<FakeAppOpen>(), {}); },
+                    {"Ads Server CallBack : Admob AppOpen Loaded"},
+                    &AdsManager::AppOpenCallBack,
+                    AdCallBack::Loaded},
+        HandlerCase{"AppOpenClosed",
+                    [](AdmobEventListener& l) { l.HandleAppOpenClosedEvent(); },
+                    {"Ads Server CallBack : Admob AppOpen Closed",
+                     "Ads Server CallBack : Admob AppOpen Starting loading appopen ad"},
+                    &AdsManager::AppOpenCallBack,
+                    AdCallBack::None},
+        // Handlers that write their line and do nothing else (four of them hear no event at all).
+        HandlerCase{"NotAttached",
+                    [](AdmobEventListener& l) {
+                        l.HandleBannerLeftApplication();
+                        l.HandleSqaureBannerLeftApplication();
+                        l.HandleInterstitialLeftApplication();
+                        l.HandleRewardBasedVideoStarted();
+                        l.HandleSqaureBannerOpened();
+                        l.HandleSqaureBannerClosed();
+                    },
+                    {"Ads Server CallBack : Admob Banner LeftApplication event received",
+                     "Ads Server CallBack : Admob Sqaure Banner LeftApplication event received",
+                     "Ads Server CallBack : Admob Interstitial LeftApplication event received",
+                     "Ads Server CallBack : Admob Rewarded Video Started event received",
+                     "Ads Server CallBack : Admob Sqaure Banner Opened event received",
+                     "Ads Server CallBack : Admob Sqaure Banner Closed event received"},
+                    nullptr,
+                    AdCallBack::None},
         // Paid events of the other formats write nothing.
         HandlerCase{"InterstitialPaid",
                     [](AdmobEventListener& l) {
