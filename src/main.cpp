@@ -72,7 +72,9 @@ void Describe(const Engine::SceneRegistry& scenes) {
     std::cout << "This build has no desktop window (SDL2 was not found when it was configured).\n";
 #endif
     std::cout << "A scenario's `launch` and the window start at the start-up scene (0), as a phone does;\n"
-                 "--screenshot writes the first frame of the gameplay scene that start-up opens.\n";
+                 "--screenshot writes the first frame of the gameplay scene that start-up opens. The ad test\n"
+                 "scene (2) takes the start-up scene's place when the ad layer is tried out: `launch-scene 2`\n"
+                 "starts there and the scene starts the plug-ins itself.\n";
 }
 
 // Reads the command line into the options; an exit status when the program ends here (the help

@@ -91,7 +91,12 @@ void GDPRConsentHandler::GetGDPRStatus() {
             Print::Message({Print::GDPRTag, "IsTimedOut"});
         }
     };
-    RequestTimeOut::StartNew(kTimeOutName, static_cast<int>(kTimeOutSeconds), onTimeOut);
+    // The facade makes the layer's time-outs; without one the step still gets its time-out, or a
+    // kit that never answers would hold start-up for good.
+    if (SDKManager* sdk = SDKManager::Instance.Get())
+        sdk->StartRequestTimeOut(kTimeOutName, static_cast<int>(kTimeOutSeconds), onTimeOut);
+    else
+        RequestTimeOut::StartNew(kTimeOutName, static_cast<int>(kTimeOutSeconds), onTimeOut);
     Sdk::ConsentKit* kit = Kit();
     if (!kit) return;  // no kit on this device: the time-out ends the step
     kit->RaiseEventsOnMainThread(true);

@@ -53,6 +53,7 @@ void NotFilled(AdCallBack AdsManager::*status) {
 
 void InspectRequests(Engine::Inspector& in, StandInRequests& requests) {
     in.Field("calls", requests.calls);
+    in.Field("loads", requests.loads);
     in.Property("lastCall", [&requests] { return requests.calls.empty() ? std::string() : requests.calls.back(); });
 }
 
@@ -68,19 +69,19 @@ void StandInMediationAdapter::InitializeMaxMediation() {
 }
 
 void StandInMediationAdapter::InitializeBannerAds() {
-    requests.Note("InitializeBannerAds");
+    requests.NoteLoad("InitializeBannerAds");
     NotFilled(&AdsManager::MaxBannerCallBack);
 }
 void StandInMediationAdapter::InitializeMRecAds() {
-    requests.Note("InitializeMRecAds");
+    requests.NoteLoad("InitializeMRecAds");
     NotFilled(&AdsManager::MaxSquareBannerCallBack);
 }
 void StandInMediationAdapter::LoadInterstitial() {
-    requests.Note("LoadInterstitial");
+    requests.NoteLoad("LoadInterstitial");
     NotFilled(&AdsManager::MaxIntersitialCallBack);
 }
 void StandInMediationAdapter::LoadRewardedAd() {
-    requests.Note("LoadRewardedAd");
+    requests.NoteLoad("LoadRewardedAd");
     NotFilled(&AdsManager::MaxRewardedCallBack);
 }
 
@@ -114,19 +115,19 @@ void StandInDirectAdapter::InitializeAdmob() {
 }
 
 void StandInDirectAdapter::RequestBanners() {
-    requests.Note("RequestBanners");
+    requests.NoteLoad("RequestBanners");
     NotFilled(&AdsManager::AdmobBannerCallBack);
 }
 void StandInDirectAdapter::RequestSqaureBanners() {
-    requests.Note("RequestSqaureBanners");
+    requests.NoteLoad("RequestSqaureBanners");
     NotFilled(&AdsManager::AdmobSquareBannerCallBack);
 }
 void StandInDirectAdapter::RequestInterstitial() {
-    requests.Note("RequestInterstitial");
+    requests.NoteLoad("RequestInterstitial");
     NotFilled(&AdsManager::AdmobIntersitialCallBack);
 }
 void StandInDirectAdapter::RequestRewardBasedVideo() {
-    requests.Note("RequestRewardBasedVideo");
+    requests.NoteLoad("RequestRewardBasedVideo");
     NotFilled(&AdsManager::AdmobRewardedCallBack);
 }
 

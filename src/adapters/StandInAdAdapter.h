@@ -12,10 +12,14 @@
 
 namespace QuorvelMediation {
 
-// What the layer asked of a stand-in, in order ("ShowBanner 7", "HideBanner", "ShowInterstitial").
+// What the layer asked of a stand-in, in order: its start and the facade's routing in `calls`
+// ("InitializeAdmob", "ShowBanner 7", "HideBanner"), the loader's loads apart in `loads`
+// ("RequestBanners"), so each can be checked without counting the other.
 struct StandInRequests {
     std::vector<std::string> calls;
+    std::vector<std::string> loads;
     void Note(std::string call) { calls.push_back(std::move(call)); }
+    void NoteLoad(std::string call) { loads.push_back(std::move(call)); }
 };
 
 class StandInMediationAdapter : public MediationNetworkAdapter {

@@ -1,5 +1,6 @@
 #include "mediation/InternetConnectivity.h"
 
+#include "mediation/TestAdsScript.h"
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
@@ -37,7 +38,7 @@ Routine InternetConnectivity::Probe(std::string ip, Action action) {
 
 void InternetConnectivity::Finish(const Android::Ping& platformPing, const Action& action) {
     busy = false;
-    // The ad test panel's ping display arrives with the panel itself.
+    TestAdsScript::CheckingPing = static_cast<float>(platformPing.time());
     float waited = tempTime;
     tempTime = 0.f;
     bool result = waited < timeOut && ping > platformPing.time();

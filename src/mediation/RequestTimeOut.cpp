@@ -32,8 +32,10 @@ void RequestTimeOut::Update() {
     TimeOut -= Time::deltaTime();
     if (TimeOut > 0.f) return;
     StartTime = false;
-    // A callback may add to the list; walk a copy.
-    auto callbacks = TimerFinished;
+    // A callback may add to the list, so walk what was there (moved out: a time-out that ends
+    // costs the frame no memory).
+    std::vector<std::function<void()>> callbacks = std::move(TimerFinished);
+    TimerFinished.clear();
     for (auto& callback : callbacks)
         if (callback) callback();
 }

@@ -8,13 +8,16 @@
 #include "adapters/FirebaseManager.h"
 #include "mediation/AdCallBack.h"
 #include "mediation/AdsManager.h"
+#include "mediation/AdsOrderScriptable.h"
 #include "mediation/CustomAdsScript.h"
 #include "mediation/InternetConnectivity.h"
 #include "mediation/LoadingScript.h"
 #include "mediation/PluginsInitializerScript.h"
 #include "mediation/Print.h"
+#include "mediation/RequestTimeOut.h"
 #include "platform/engine/AppStatics.h"
 #include "platform/engine/Inspector.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Services.h"
 #include "platform/sdk/MediationSdk.h"
@@ -51,6 +54,64 @@ void CaughtAndroidCall(std::string_view context, Fn&& fn) {
     } catch (...) {
         Print::Message({Print::ErrorTag, context, Describe(std::current_exception())});
     }
+}
+
+// One of the eight first-load requests: how it loads, where its outcome is written, the name of its
+// time-out object and the line that says it started.
+struct AdLoadRequest {
+    std::string_view name;
+    void (*load)(AdsManager& gate);
+    AdCallBack AdsManager::*status;
+    std::string_view timeOutName;
+    std::string_view startLog;
+};
+
+// A load asked of an adapter the gate does not hold is left to its time-out.
+template <typename Adapter>
+void LoadOn(const Ref<Adapter>& adapter, void (Adapter::*load)()) {
+    if (Adapter* a = adapter.Get()) (a->*load)();
+}
+
+constexpr AdLoadRequest kAdLoadRequests[] = {
+    {"MaxBanner", [](AdsManager& g) { LoadOn(g.maxAds, &MediationNetworkAdapter::InitializeBannerAds); },
+     &AdsManager::MaxBannerCallBack, "MaxBannerTimeOut", "Loading MaxBanner........."},
+    {"AdmobBanner", [](AdsManager& g) { LoadOn(g.AdmobManager, &DirectNetworkAdapter::RequestBanners); },
+     &AdsManager::AdmobBannerCallBack, "AdmobBannerTimeOut", "Loading AdmobBanner........."},
+    {"MaxSqaureBanner", [](AdsManager& g) { LoadOn(g.maxAds, &MediationNetworkAdapter::InitializeMRecAds); },
+     &AdsManager::MaxSquareBannerCallBack, "MaxSquareBannerTimeOut", "Loading MaxSqaureBanner........."},
+    {"AdmobSqaureBanner", [](AdsManager& g) { LoadOn(g.AdmobManager, &DirectNetworkAdapter::RequestSqaureBanners); },
+     &AdsManager::AdmobSquareBannerCallBack, "AdmobSqaureBannerTimeOut", "Loading AdmobSqaureBanner........."},
+    {"AdmobIntersitial", [](AdsManager& g) { LoadOn(g.AdmobManager, &DirectNetworkAdapter::RequestInterstitial); },
+     &AdsManager::AdmobIntersitialCallBack, "AdmobIntersitialTimeOut", "Loading AdmobIntersitial........."},
+    {"MaxIntersitial", [](AdsManager& g) { LoadOn(g.maxAds, &MediationNetworkAdapter::LoadInterstitial); },
+     &AdsManager::MaxIntersitialCallBack, "MaxIntersitialTimeOut", "Loading MaxIntersitial........."},
+    {"MaxRewardedVideo", [](AdsManager& g) { LoadOn(g.maxAds, &MediationNetworkAdapter::LoadRewardedAd); },
+     &AdsManager::MaxRewardedCallBack, "MaxRewardedVideoTimeOut", "Loading MaxRewardedVideo........."},
+    {"AdmobRewardedVideo",
+     [](AdsManager& g) { LoadOn(g.AdmobManager, &DirectNetworkAdapter::RequestRewardBasedVideo); },
+     &AdsManager::AdmobRewardedCallBack, "AdmobRewardedVideoTimeOut", "Loading AdmobRewardedVideo........."},
+};
+
+// Names match exactly (ordinal, case-sensitive).
+const AdLoadRequest* FindAdLoadRequest(std::string_view name) {
+    for (const AdLoadRequest& row : kAdLoadRequests)
+        if (row.name == name) return &row;
+    return nullptr;
+}
+
+bool IsLoadOver(AdCallBack status) {
+    return status == AdCallBack::Loaded || status == AdCallBack::Failed || status == AdCallBack::TimeOut;
+}
+
+std::string NameOf(AdCallBack status) {
+    for (const EnumName& n : EnumNames(status))
+        if (n.value == static_cast<int>(status)) return n.name;
+    return std::to_string(static_cast<int>(status));
+}
+
+bool HasFinishedStarting(const Ref<PluginsInitializerScript>& plugins,
+                         InitializationProcess PluginsInitializerScript::*field) {
+    return plugins && IsFinished(plugins.Get()->*field);
 }
 
 }  // namespace
@@ -101,8 +162,68 @@ void SDKManager::StartMediationPlugin() {
         Print::Message({Print::SDKTag, "Ping Value", std::to_string(ping.time())});
     });
     if (pluginsInitializerScript) StartCoroutine(pluginsInitializerScript->StartInitializingPlugins());
-    // The first load of every ad format (StartLoadingAds) starts here once the ad networks and
-    // their loader are part of the layer.
+    StartCoroutine(StartLoadingAds());
+}
+
+// ---- first ad loads
+
+Routine SDKManager::StartLoadingAds() {
+    // The conditions capture only `this` (the routine ends with this object): a capture with a
+    // destructor inside a co_await expression is destroyed twice by the compiler we build with.
+    co_await WaitUntil([this] {
+        return HasFinishedStarting(pluginsInitializerScript, &PluginsInitializerScript::AdmobIsInitialized);
+    });
+    co_await WaitUntil([this] {
+        return HasFinishedStarting(pluginsInitializerScript, &PluginsInitializerScript::MaxMediationIsInitialized);
+    });
+    if (AdsOrderScriptable* order = adsOrderScriptable.Get())
+        for (const std::string& name : order->AdsCallingOrder)
+            Print::Message({Print::ADStatusTag, name});
+    Print::Message({Print::ADStatusTag, std::string(70, '-')});
+    StartCoroutine(StartRequestingAds());
+}
+
+Routine SDKManager::StartRequestingAds() {
+    Print::Message({Print::ADStatusTag, "Ads Loading Started"});
+    // A copy: the walk is of the order as it stood when loading began.
+    std::vector<std::string> names =
+        adsOrderScriptable ? adsOrderScriptable->AdsCallingOrder : std::vector<std::string>{};
+    for (const std::string& name : names) {
+        if (!FindAdLoadRequest(name))
+            // An order naming something else is an editor mistake: with nothing before it the walk
+            // waits for good, so say so plainly, whatever the verbose setting.
+            Debug::LogError("AdsCallingOrder names \"" + name +
+                            "\", which is none of the eight ad load requests; nothing is loaded for it");
+        StartCoroutine(RequestAdWrapper(name));
+        co_await WaitUntil([this] { return adsManager && IsLoadOver(adsManager->CurrentRequestInProcess); });
+    }
+}
+
+Routine SDKManager::RequestAdWrapper(std::string request) {
+    const AdLoadRequest* row = FindAdLoadRequest(request);
+    Ref<AdsManager> gate = adsManager;
+    if (!row || !gate) co_return;
+    AdCallBack AdsManager::*status = row->status;
+    row->load(*gate.Get());
+    gate->CurrentRequestInProcess = gate.Get()->*status;
+    // Never cancelled: it runs to its end whatever the load did meanwhile, and then only an ad
+    // that is loaded at that moment escapes it.
+    std::function<void()> setTimeOut = [gate, status] {
+        if (!gate) return;
+        AdCallBack& field = gate.Get()->*status;
+        if (field != AdCallBack::Loaded) field = AdCallBack::TimeOut;
+    };
+    StartRequestTimeOut(std::string(row->timeOutName), AdRequestTimeOutValue, std::move(setTimeOut));
+    Print::Message({Print::ADStatusTag, row->startLog});
+    co_await WaitUntil([this, status] { return !adsManager || IsLoadOver(adsManager.Get()->*status); });
+    if (!gate) co_return;
+    Print::Message({Print::ADStatusTag, request, NameOf(gate.Get()->*status)});
+    gate->CurrentRequestInProcess = gate.Get()->*status;
+}
+
+RequestTimeOut* SDKManager::StartRequestTimeOut(const std::string& timerName, int _time,
+                                                std::function<void()> FinishedCallBack) {
+    return RequestTimeOut::StartNew(timerName, _time, std::move(FinishedCallBack));
 }
 
 void SDKManager::CheckInternetPing(const std::string& name, PingResult callback) {

@@ -14,6 +14,7 @@
 #include "platform/android/AndroidBridge.h"
 #include "platform/engine/MonoBehaviour.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
 
 namespace QuorvelMediation {
 
@@ -27,6 +28,7 @@ class AttributionComponent;
 class InternetConnectivity;
 class MediationNetworkAdapter;
 class DirectNetworkAdapter;
+class RequestTimeOut;
 
 class SDKManager : public Engine::MonoBehaviour {
 public:
@@ -61,6 +63,15 @@ public:
     void StartMediationPlugin();
     using PingResult = std::function<void(bool answeredInTime, const Android::Ping& ping)>;
     void CheckInternetPing(const std::string& name, PingResult callback);
+
+    // First ad loads, once per launch: waits for both ad networks to finish starting, then walks
+    // AdsCallingOrder one request at a time, each with its own time-out.
+    Engine::Routine StartLoadingAds();
+    Engine::Routine StartRequestingAds();
+    Engine::Routine RequestAdWrapper(std::string request);
+    // A time-out of `_time` seconds of game time on a new object named `timerName`.
+    RequestTimeOut* StartRequestTimeOut(const std::string& timerName, int _time,
+                                        std::function<void()> FinishedCallBack);
 
     // Banners.
     void ShowBanner(BannerType bannerType, BannerPosition adPosition, bool BannerOnBottomAndSqaureBannerOnTop);

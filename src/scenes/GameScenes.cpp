@@ -5,6 +5,7 @@
 #include "grid/BulletsGrid.h"
 #include "grid/BulletsGridCell.h"
 #include "mediation/CustomAdsScript.h"
+#include "mediation/TestAdsScript.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Runtime.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "presentation/SoundManager.h"
 #include "run/PlayerMovement.h"
+#include "scenes/AdTestScene.h"
 #include "scenes/GridTemplates.h"
 #include "scenes/Pictures.h"
 #include "scenes/Sounds.h"
@@ -66,6 +68,8 @@ private:
 void Register(SceneRegistry& scenes) {
     scenes.Add(GlobalValues::SPLASH_SCENE_INDEX, "Startup", BuildStartupScene);
     scenes.Add(GlobalValues::GAMEPLAY_SCENE_INDEX, "Gameplay", BuildGameplayScene);
+    // The ad test scene starts the app as the start-up scene does, with no instant start-up first.
+    scenes.Add(kAdTestSceneIndex, "AdTest", BuildAdTestScene, SceneStart::FromScratch);
     scenes.SetDirectLaunchPrelude(BuildLayerObjects);
     RegisterBulletTemplates();
     RegisterPictures();
@@ -73,6 +77,10 @@ void Register(SceneRegistry& scenes) {
 
     static bool once = [] {
         StaticInspection::Register("GlobalValues", [](Inspector& in) { GlobalValues::Inspect(in); });
+        // The last ping time, written by every probe whether the panel is up or not.
+        StaticInspection::Register("TestAdsScript", [](Inspector& in) {
+            in.Field("CheckingPing", QuorvelMediation::TestAdsScript::CheckingPing);
+        });
         // How often each sound of the game has played so far ("Sounds.merge"), for checks.
         StaticInspection::Register("Sounds", [](Inspector& in) {
             for (const EnumName& sound : EnumNames(SoundType{})) {

@@ -24,4 +24,8 @@ void BuildStartupScene();
 // plug-in Successfull: the layer of the start-up scene, for a launch straight into a later scene.
 void BuildLayerObjects();
 
+// The layer's objects of the start-up scene alone, without the splash screen and without starting
+// anything: for a scene that starts the plug-ins itself (the ad test scene).
+void BuildMediationLayer();
+
 }  // namespace Tesslin::Scenes

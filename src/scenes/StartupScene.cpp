@@ -2,6 +2,8 @@
 // splash screen with its loading screen, which the gameplay scene replaces once start-up is done.
 // Every value set here is an editor value of the scene.
 
+#include <exception>
+
 #include "adapters/AnalyticsManager.h"
 #include "adapters/AttributionComponent.h"
 #include "adapters/FirebaseManager.h"
@@ -15,6 +17,7 @@
 #include "mediation/LoadingScript.h"
 #include "mediation/NoActivityAdScript.h"
 #include "mediation/PluginsInitializerScript.h"
+#include "mediation/Print.h"
 #include "mediation/SDKManager.h"
 #include "mediation/SplashScreenScript.h"
 #include "platform/engine/GameObject.h"
@@ -128,7 +131,10 @@ void BuildSplash(SDKManager* sdk) {
 
 // What a completed start-up has done, for a launch straight into a later scene: every plug-in
 // reported Successfull, the connectivity watcher may run, the app-open step is over and the first
-// interstitial timer is set. It runs as the first frame starts, after the layer's own starts.
+// interstitial timer is set. The two ad networks are the exception: their SDKs are really started
+// here, and the first ad loads wait for them as after a real start-up (a load asked of an SDK that
+// has not answered its start goes nowhere). It runs as the first frame starts, after the layer's
+// own starts.
 class InstantStartUp : public MonoBehaviour {
 public:
     Ref<SDKManager> sdk;
@@ -145,21 +151,38 @@ protected:
         }
         if (AttributionComponent* adjust = sdk->adjust.Get()) adjust->StartSdk();
         for (InitializationProcess* status :
-             {&plugins->GDPRInitialization, &plugins->FirebaseInitialized, &plugins->AdmobIsInitialized,
-              &plugins->MaxMediationIsInitialized, &plugins->GameAnalyticsInitialization,
+             {&plugins->GDPRInitialization, &plugins->FirebaseInitialized, &plugins->GameAnalyticsInitialization,
               &plugins->AdjustInitialization, &plugins->CurrentProcess, &plugins->AllSDKInitialized})
             *status = InitializationProcess::Successfull;
+        StartAdNetwork(plugins->AdmobIsInitialized, &PluginsInitializerScript::InitialzeAdmob);
+        StartAdNetwork(plugins->MaxMediationIsInitialized, &PluginsInitializerScript::InitialzeMaxMediation);
         sdk->StartCheckingInternetConnection = true;
         SDKManager::AppOpenShownOnMainMenu = true;
         if (CustomAdsScript* ads = CustomAdsScript::Instance.Get()) ads->ResetTimerOnStartAdTime();
-        // The first ad loads of a real start-up follow here once the ad networks load ads.
+        // The loader runs on the layer's object, which outlives this one.
+        sdk->StartCoroutine(sdk->StartLoadingAds());
         Runtime::Current().Destroy(gameObject());
+    }
+
+private:
+    // As the start-up sequence starts a network: in progress until its adapter reports, and a start
+    // that throws is the network failing.
+    void StartAdNetwork(InitializationProcess& status, void (PluginsInitializerScript::*start)()) {
+        status = InitializationProcess::InProgress;
+        try {
+            (plugins.Get()->*start)();
+        } catch (const std::exception& e) {
+            status = InitializationProcess::Failed;
+            Print::Message({Print::ErrorTag, "InstantStartUp", e.what()});
+        }
     }
 };
 
 }  // namespace
 
 void BuildStartupScene() { BuildSplash(BuildLayer().sdk); }
+
+void BuildMediationLayer() { BuildLayer(); }
 
 void BuildLayerObjects() {
     Layer layer = BuildLayer();

@@ -12,6 +12,7 @@
 #include "grid/Bullet.h"
 #include "grid/BulletsGrid.h"
 #include "grid/BulletsGridCell.h"
+#include "mediation/RequestTimeOut.h"
 #include "platform/engine/AppStatics.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -49,6 +50,10 @@ protected:
         runtime->BuildDirectLaunchPrelude();
         runtime->LoadScene(1);
         Frames(180);  // past the start-up delays and the first coin counter
+        // The first ad loads of the launch end with their time-outs, one-off work of start-up.
+        for (int i = 0; i < 3600 && runtime->FindObjectOfType<QuorvelMediation::RequestTimeOut>(); ++i)
+            runtime->Frame(kFrame);
+        ASSERT_EQ(runtime->FindObjectOfType<QuorvelMediation::RequestTimeOut>(), nullptr);
         game = Tesslin::GameManager::instance.Get();
         ASSERT_NE(game, nullptr);
     }

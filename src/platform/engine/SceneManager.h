@@ -11,16 +11,27 @@ namespace Engine {
 
 class GameObject;
 
+// How an app launched straight into a scene begins: most scenes find what start-up leaves behind
+// (the direct-launch prelude, values already fetched); a scene that replaces the first one starts
+// from nothing, as the first one does.
+enum class SceneStart { AfterStartUp, FromScratch };
+
 struct SceneDefinition {
     std::string name;
     std::function<void()> build;
+    SceneStart start = SceneStart::AfterStartUp;
 };
 
 // The scenes an app consists of; the host picks the set (the game's, or the engine's test scenes).
 class SceneRegistry {
 public:
-    void Add(int index, std::string name, std::function<void()> build) {
-        scenes_[index] = SceneDefinition{std::move(name), std::move(build)};
+    void Add(int index, std::string name, std::function<void()> build, SceneStart start = SceneStart::AfterStartUp) {
+        scenes_[index] = SceneDefinition{std::move(name), std::move(build), start};
+    }
+    // Whether launching straight into the scene begins as after start-up (the first scene never does).
+    bool StartsAfterStartUp(int index) const {
+        const SceneDefinition* scene = Find(index);
+        return index != 0 && (!scene || scene->start == SceneStart::AfterStartUp);
     }
     const SceneDefinition* Find(int index) const {
         auto it = scenes_.find(index);

@@ -44,7 +44,8 @@ void HeadlessApp::Launch(int sceneIndex, float frameTime) {
     // a launch straight into a later scene finds the server's values already active, as after a
     // start-up that fetched them.
     remoteConfigSdk_ = std::make_unique<Sim::RemoteConfigSimulator>(services.remoteConfig);
-    if (sceneIndex != 0) remoteConfigSdk_->FetchAndActivateAtOnce();
+    const bool afterStartUp = scenes_.StartsAfterStartUp(sceneIndex);
+    if (afterStartUp) remoteConfigSdk_->FetchAndActivateAtOnce();
     services.remoteConfigSdk = remoteConfigSdk_.get();
     services_.emplace(services);
 
@@ -54,7 +55,7 @@ void HeadlessApp::Launch(int sceneIndex, float frameTime) {
     runtime_ = std::make_unique<Runtime>(scenes_, settings);
     if (options_.onRuntimeCreated) options_.onRuntimeCreated(*runtime_);
     if (options_.onAssembled) runtime_->onAssembled = [this] { options_.onAssembled(*runtime_); };
-    if (sceneIndex != 0) runtime_->BuildDirectLaunchPrelude();
+    if (afterStartUp) runtime_->BuildDirectLaunchPrelude();
     runtime_->LoadScene(sceneIndex);
     runtime_->Frame(frameTime);
 }
