@@ -29,15 +29,6 @@ const AppStatics::Reset kResetStatics{[] {
     MaxAds::SqaureBannerIsShowing = false;
 }};
 
-std::string Describe(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "an unknown failure";
-    }
-}
 
 void SendAdsEvent(AdsCall call) {
     if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
@@ -47,6 +38,21 @@ void SendAdsEvent(AdsCall call) {
 }  // namespace
 
 Sdk::MediationAds* MediationSdk() { return Services::Current().mediationAds; }
+
+std::string MaxAdsDetail::Describe(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an unknown failure";
+    }
+}
+
+void MaxAdsDetail::ReportFailure(std::string_view operation, const std::exception_ptr& failure) {
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
+        analytics->SendErrorsEvent("Error On " + std::string(operation) + ": " + Describe(failure));
+}
 
 void MaxAds::Awake() {
     if (!Instance) Instance = this;
@@ -80,8 +86,7 @@ void MaxAds::InitializeMaxMediation() {
         sdk->InitializeSdk();
     } catch (...) {
         SetStartStatus(InitializationProcess::Failed);
-        if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
-            analytics->SendErrorsEvent("Error On MaxSdk.InitializeSdk: " + Describe(std::current_exception()));
+        ReportFailure("MaxSdk.InitializeSdk", std::current_exception());
     }
 }
 
@@ -155,6 +160,12 @@ void MaxAds::NoteShown(MaxFullScreenAd ad) {
     ++shows_;
 }
 
+void MaxAds::ForgetShown() {
+    SDKManager::IsAdShowing = false;
+    shownAd = MaxFullScreenAd::None;
+    rewardOwed = false;
+}
+
 void MaxAds::ShowInterstitial() {
     if (ShowsBlocked()) return;
     SDKManager* manager = SDKManager::Instance.Get();
@@ -168,18 +179,26 @@ void MaxAds::ShowInterstitial() {
 void MaxAds::InterstitialPingAnswered(bool pingUnderControl) {
     // Another ad may have come up while the ping was on its way.
     if (RefusedWhileAdShowing("Max Intersitial")) return;
-    Sdk::MediationAds* sdk = MediationSdk();
-    bool ready = sdk && sdk->IsInterstitialReady(InterstitialAdUnitId);
-    Print::Message({Print::ADCallTag, "Max Intersitial", TrueFalse(ready)});
-    SendAdsEvent(AdsCall::ShowCall);
-    if (pingUnderControl && ready) {
-        NoteShown(MaxFullScreenAd::Interstitial);
-        sdk->ShowInterstitial(InterstitialAdUnitId);
-        SendAdsEvent(AdsCall::Impression);
-    } else {
-        Print::Message({Print::ADCallTag, "Max Intersitial is not ready calling admob for ad"});
-        if (DirectNetworkAdapter* direct = DirectNetwork()) direct->ShowInterstitial();
-    }
+    Caught("ShowInterstitial", [&] {
+        Sdk::MediationAds* sdk = MediationSdk();
+        bool ready = sdk && sdk->IsInterstitialReady(InterstitialAdUnitId);
+        Print::Message({Print::ADCallTag, "Max Intersitial", TrueFalse(ready)});
+        SendAdsEvent(AdsCall::ShowCall);
+        if (pingUnderControl && ready) {
+            NoteShown(MaxFullScreenAd::Interstitial);
+            try {
+                sdk->ShowInterstitial(InterstitialAdUnitId);
+            } catch (...) {
+                // The ad never came up: nothing may stay marked as on screen for it.
+                ForgetShown();
+                throw;
+            }
+            SendAdsEvent(AdsCall::Impression);
+        } else {
+            Print::Message({Print::ADCallTag, "Max Intersitial is not ready calling admob for ad"});
+            if (DirectNetworkAdapter* direct = DirectNetwork()) direct->ShowInterstitial();
+        }
+    });
 }
 
 void MaxAds::ShowRewardedAd() {
@@ -194,17 +213,24 @@ void MaxAds::ShowRewardedAd() {
 
 void MaxAds::RewardedPingAnswered(bool pingUnderControl) {
     if (RefusedWhileAdShowing("MAX Rewarded Video")) return;
-    Sdk::MediationAds* sdk = MediationSdk();
-    bool ready = sdk && sdk->IsRewardedAdReady(RewardedAdUnitId);
-    Print::Message({Print::ADCallTag, "MAX Rewarded Video", TrueFalse(ready)});
-    if (ready && pingUnderControl) {
-        NoteShown(MaxFullScreenAd::Rewarded);
-        rewardOwed = true;
-        sdk->ShowRewardedAd(RewardedAdUnitId);
-    } else {
-        Print::Message({Print::ADCallTag, "MAX Rewarded Video is not ready calling admob ad"});
-        if (DirectNetworkAdapter* direct = DirectNetwork()) direct->ShowRewardBasedVideo();
-    }
+    Caught("ShowRewardedAd", [&] {
+        Sdk::MediationAds* sdk = MediationSdk();
+        bool ready = sdk && sdk->IsRewardedAdReady(RewardedAdUnitId);
+        Print::Message({Print::ADCallTag, "MAX Rewarded Video", TrueFalse(ready)});
+        if (ready && pingUnderControl) {
+            NoteShown(MaxFullScreenAd::Rewarded);
+            rewardOwed = true;
+            try {
+                sdk->ShowRewardedAd(RewardedAdUnitId);
+            } catch (...) {
+                ForgetShown();
+                throw;
+            }
+        } else {
+            Print::Message({Print::ADCallTag, "MAX Rewarded Video is not ready calling admob ad"});
+            if (DirectNetworkAdapter* direct = DirectNetwork()) direct->ShowRewardBasedVideo();
+        }
+    });
 }
 
 bool MaxAds::IsVideoLoaded() {

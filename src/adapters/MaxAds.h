@@ -150,6 +150,7 @@ private:
     // The full-screen show requests are refused while another full-screen ad is up.
     bool RefusedWhileAdShowing(const char* what);
     void NoteShown(MaxFullScreenAd ad);
+    void ForgetShown();  // a show that threw: no flag stays set for it
 
     // Attaches a handler that runs `method` for as long as this component lives.
     template <typename... Args>

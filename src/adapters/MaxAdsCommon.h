@@ -2,7 +2,9 @@
 // What the two halves of MaxAds share: the way to the layer's fields they read and write, and the
 // gate every show request passes first.
 
+#include <exception>
 #include <string>
+#include <string_view>
 
 #include "adapters/FirebaseManager.h"
 #include "mediation/AdCallBack.h"
@@ -66,5 +68,19 @@ inline std::string Name(AdCallBack status) {
 }
 
 inline const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+
+// A show or hide that fails inside an SDK is reported as an analytics error event ("Error On " +
+// the operation + ": " + the failure) and never reaches the game. The full-screen shows run in
+// the ping check's answer, long after the facade's own guard has returned, so they need this one.
+std::string Describe(const std::exception_ptr& failure);
+void ReportFailure(std::string_view operation, const std::exception_ptr& failure);
+template <typename Fn>
+void Caught(std::string_view operation, Fn&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        ReportFailure(operation, std::current_exception());
+    }
+}
 
 }  // namespace QuorvelMediation::MaxAdsDetail

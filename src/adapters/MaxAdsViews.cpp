@@ -53,13 +53,17 @@ void MaxAds::ShowBanner(int position, BannerPosition adPosition) {
     Sdk::MediationAds* sdk = MediationSdk();
     if (!SimpleBannerIsShowing && status == AdCallBack::Loaded && threshold >= 1 && sdk) {
         SimpleBannerIsShowing = true;
-        sdk->ShowBanner(BannerAdUnitId);
-        AdsManager* gate = Gate();
-        if (gate && gate->UseSimpleBannerFixedPosition)
-            sdk->UpdateBannerPosition(BannerAdUnitId, gate->SimpleBannerPosition.x, gate->SimpleBannerPosition.y);
-        else
-            sdk->UpdateBannerPosition(BannerAdUnitId, static_cast<Sdk::MediationBannerPosition>(position));
-        Print::Message({Print::ADCallTag, "MAX Banner Position", AnchorName(position)});
+        // On a throw the flag stays set: the facade hides before its next show, which clears it.
+        Caught("ShowBanner", [&] {
+            sdk->ShowBanner(BannerAdUnitId);
+            AdsManager* gate = Gate();
+            if (gate && gate->UseSimpleBannerFixedPosition)
+                sdk->UpdateBannerPosition(BannerAdUnitId, gate->SimpleBannerPosition.x,
+                                          gate->SimpleBannerPosition.y);
+            else
+                sdk->UpdateBannerPosition(BannerAdUnitId, static_cast<Sdk::MediationBannerPosition>(position));
+            Print::Message({Print::ADCallTag, "MAX Banner Position", AnchorName(position)});
+        });
     } else if (status == AdCallBack::Loaded && threshold > 0 && sdk) {
         // Already on screen.
     } else {
@@ -73,7 +77,7 @@ void MaxAds::ShowBanner(int position, BannerPosition adPosition) {
 void MaxAds::HideBanner() {
     if (!SimpleBannerIsShowing) return;
     SimpleBannerIsShowing = false;
-    if (Sdk::MediationAds* sdk = MediationSdk()) sdk->HideBanner(BannerAdUnitId);
+    if (Sdk::MediationAds* sdk = MediationSdk()) Caught("HideBanner", [&] { sdk->HideBanner(BannerAdUnitId); });
 }
 
 void MaxAds::OnBannerAdLoadedEvent(const std::string&, const Sdk::MediationAdInfo&) {
@@ -122,13 +126,15 @@ void MaxAds::ShowSquareBanner(int position, BannerPosition adPosition) {
     Sdk::MediationAds* sdk = MediationSdk();
     if (!SqaureBannerIsShowing && status == AdCallBack::Loaded && threshold >= 1 && sdk) {
         SqaureBannerIsShowing = true;
-        sdk->ShowMRec(MRecAdUnitId);
-        AdsManager* gate = Gate();
-        if (gate && gate->UseSqaureBannerFixPosition)
-            sdk->UpdateMRecPosition(MRecAdUnitId, gate->SqaureBannerPosition.x, gate->SqaureBannerPosition.y);
-        else
-            sdk->UpdateMRecPosition(MRecAdUnitId, static_cast<Sdk::MediationBannerPosition>(position));
-        Print::Message({Print::ADCallTag, "MAX SqaureBanner Position", AnchorName(position)});
+        Caught("ShowSquareBanner", [&] {
+            sdk->ShowMRec(MRecAdUnitId);
+            AdsManager* gate = Gate();
+            if (gate && gate->UseSqaureBannerFixPosition)
+                sdk->UpdateMRecPosition(MRecAdUnitId, gate->SqaureBannerPosition.x, gate->SqaureBannerPosition.y);
+            else
+                sdk->UpdateMRecPosition(MRecAdUnitId, static_cast<Sdk::MediationBannerPosition>(position));
+            Print::Message({Print::ADCallTag, "MAX SqaureBanner Position", AnchorName(position)});
+        });
     } else if (status == AdCallBack::Loaded && threshold > 0 && sdk) {
         // Already on screen.
     } else {
@@ -141,7 +147,7 @@ void MaxAds::ShowSquareBanner(int position, BannerPosition adPosition) {
 void MaxAds::HideSquareBanner() {
     if (!SqaureBannerIsShowing) return;
     SqaureBannerIsShowing = false;
-    if (Sdk::MediationAds* sdk = MediationSdk()) sdk->HideMRec(MRecAdUnitId);
+    if (Sdk::MediationAds* sdk = MediationSdk()) Caught("HideSquareBanner", [&] { sdk->HideMRec(MRecAdUnitId); });
 }
 
 void MaxAds::OnMRecAdLoadedEvent(const std::string&, const Sdk::MediationAdInfo&) {
@@ -187,8 +193,11 @@ void MaxAds::LoadRewardedInterstitialAd() {
 
 void MaxAds::ShowRewardedInterstitialAd() {
     Sdk::MediationAds* sdk = MediationSdk();
-    if (sdk && sdk->IsRewardedInterstitialAdReady(RewardedInterstitialAdUnitId))
-        sdk->ShowRewardedInterstitialAd(RewardedInterstitialAdUnitId);
+    if (!sdk) return;
+    Caught("ShowRewardedInterstitialAd", [&] {
+        if (sdk->IsRewardedInterstitialAdReady(RewardedInterstitialAdUnitId))
+            sdk->ShowRewardedInterstitialAd(RewardedInterstitialAdUnitId);
+    });
 }
 
 void MaxAds::OnRewardedInterstitialAdLoadedEvent(const std::string&, const Sdk::MediationAdInfo&) {

@@ -46,6 +46,7 @@ public:
     std::vector<std::string> calls;
     std::set<std::string> ready;  // ad unit ids whose full-screen ad is ready
     bool throwOnInitialize = false;
+    std::set<std::string> throwOn;  // calls that throw, by name ("ShowInterstitial", "HideMRec", …)
     bool mainThreadDelivery = false;
     bool verbose = false;
     std::vector<std::string> testDevices;
@@ -73,11 +74,13 @@ public:
     bool IsInterstitialReady(const std::string& id) const override { return ready.contains(id); }
     void ShowInterstitial(const std::string& id, const std::string&, const std::string&) override {
         calls.push_back("ShowInterstitial " + id);
+        MaybeThrow("ShowInterstitial");
     }
     void LoadRewardedAd(const std::string& id) override { calls.push_back("LoadRewardedAd " + id); }
     bool IsRewardedAdReady(const std::string& id) const override { return ready.contains(id); }
     void ShowRewardedAd(const std::string& id, const std::string&, const std::string&) override {
         calls.push_back("ShowRewardedAd " + id);
+        MaybeThrow("ShowRewardedAd");
     }
     void LoadRewardedInterstitialAd(const std::string& id) override {
         calls.push_back("LoadRewardedInterstitialAd " + id);
@@ -85,6 +88,7 @@ public:
     bool IsRewardedInterstitialAdReady(const std::string& id) const override { return ready.contains(id); }
     void ShowRewardedInterstitialAd(const std::string& id, const std::string&, const std::string&) override {
         calls.push_back("ShowRewardedInterstitialAd " + id);
+        MaybeThrow("ShowRewardedInterstitialAd");
     }
 
     void CreateBanner(const std::string& id, Sdk::MediationBannerPosition p) override {
@@ -93,8 +97,14 @@ public:
     void SetBannerExtraParameter(const std::string& id, const std::string& key, const std::string& value) override {
         calls.push_back("SetBannerExtraParameter " + id + " " + key + "=" + value);
     }
-    void ShowBanner(const std::string& id) override { calls.push_back("ShowBanner " + id); }
-    void HideBanner(const std::string& id) override { calls.push_back("HideBanner " + id); }
+    void ShowBanner(const std::string& id) override {
+        calls.push_back("ShowBanner " + id);
+        MaybeThrow("ShowBanner");
+    }
+    void HideBanner(const std::string& id) override {
+        calls.push_back("HideBanner " + id);
+        MaybeThrow("HideBanner");
+    }
     void UpdateBannerPosition(const std::string& id, Sdk::MediationBannerPosition p) override {
         calls.push_back("UpdateBannerPosition " + id + " " + Sdk::NameOf(p));
     }
@@ -105,8 +115,14 @@ public:
     void CreateMRec(const std::string& id, Sdk::MediationBannerPosition p) override {
         calls.push_back("CreateMRec " + id + " " + Sdk::NameOf(p));
     }
-    void ShowMRec(const std::string& id) override { calls.push_back("ShowMRec " + id); }
-    void HideMRec(const std::string& id) override { calls.push_back("HideMRec " + id); }
+    void ShowMRec(const std::string& id) override {
+        calls.push_back("ShowMRec " + id);
+        MaybeThrow("ShowMRec");
+    }
+    void HideMRec(const std::string& id) override {
+        calls.push_back("HideMRec " + id);
+        MaybeThrow("HideMRec");
+    }
     void UpdateMRecPosition(const std::string& id, Sdk::MediationBannerPosition p) override {
         calls.push_back("UpdateMRecPosition " + id + " " + Sdk::NameOf(p));
     }
@@ -141,6 +157,9 @@ public:
     }
 
 private:
+    void MaybeThrow(const std::string& call) const {
+        if (throwOn.contains(call)) throw std::runtime_error("the SDK's " + call + " broke");
+    }
     static std::string Point(float x, float y) { return std::to_string(x) + "," + std::to_string(y); }
 };
 
@@ -148,6 +167,7 @@ private:
 class RecordingDirectAdapter : public DirectNetworkAdapter {
 public:
     std::vector<std::string> calls;
+    bool throwOnShow = false;  // its full-screen shows throw, as the wrapper's do for the facade to report
     void InitializeAdmob() override { calls.push_back("InitializeAdmob"); }
     void RequestBanners() override { calls.push_back("RequestBanners"); }
     void RequestSqaureBanners() override { calls.push_back("RequestSqaureBanners"); }
@@ -157,8 +177,14 @@ public:
     void HideBanner() override { calls.push_back("HideBanner"); }
     void ShowSquareBanner(int position) override { calls.push_back("ShowSquareBanner " + std::to_string(position)); }
     void HideSquareBanner() override { calls.push_back("HideSquareBanner"); }
-    void ShowInterstitial() override { calls.push_back("ShowInterstitial"); }
-    void ShowRewardBasedVideo() override { calls.push_back("ShowRewardBasedVideo"); }
+    void ShowInterstitial() override {
+        calls.push_back("ShowInterstitial");
+        if (throwOnShow) throw std::runtime_error("the direct network's show broke");
+    }
+    void ShowRewardBasedVideo() override {
+        calls.push_back("ShowRewardBasedVideo");
+        if (throwOnShow) throw std::runtime_error("the direct network's show broke");
+    }
     bool IsVideoLoaded() override { return false; }
     void ShowOpenAd() override { calls.push_back("ShowOpenAd"); }
     void Inspect(Inspector&) override {}

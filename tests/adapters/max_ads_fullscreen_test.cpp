@@ -467,5 +467,122 @@ TEST_F(MaxBackground, AHiddenEventWithinTheGraceIsTheOnlyDismissal) {
     EXPECT_FALSE(SDKManager::IsAdShowing);
 }
 
+
+// ---- a show or hide that throws inside an SDK
+
+namespace failures {
+
+using Setup = std::function<void(FakeMediationSdk&, RecordingDirectAdapter&, AdsManager&)>;
+using Act = std::function<void(MaxAds&)>;
+
+struct FailureCase {
+    const char* name;
+    Setup setup;
+    Act act;
+    std::string error;  // after "Mediation_Plugin_Error"
+};
+
+constexpr int kBottomAnchor = static_cast<int>(Sdk::MediationBannerPosition::BottomCenter);
+
+void ShowBanner(MaxAds& m) { m.ShowBanner(kBottomAnchor, BannerPosition::BottomCenter); }
+void ShowMRec(MaxAds& m) { m.ShowSquareBanner(kBottomAnchor, BannerPosition::BottomCenter); }
+
+}  // namespace failures
+
+class MaxShowFailures : public MaxAdsFixture, public testing::WithParamInterface<failures::FailureCase> {};
+
+TEST_P(MaxShowFailures, AreReportedAndNeverReachTheGameNorLeaveAnAdMarkedOnScreen) {
+    Started();
+    const failures::FailureCase& c = GetParam();
+    c.setup(sdk, *direct, *gate);
+    c.act(*max);
+    RunFor(1.2);  // the full-screen shows go on in the ping check's answer
+    EXPECT_TRUE(log.Contains("All Try Catch Errors : Mediation_Plugin_Error" + c.error)) << c.error;
+    int errors = 0;
+    for (const auto& e : outbox.Read("product"))
+        errors += e["name"] == "all_try_catch_erros" + c.error ? 1 : 0;
+    EXPECT_EQ(errors, 1);
+    EXPECT_FALSE(SDKManager::IsAdShowing);
+    EXPECT_EQ(max->shownAd, MaxFullScreenAd::None);
+    EXPECT_FALSE(max->rewardOwed);
+    // No impression is counted for an ad that never came up.
+    for (const auto& e : outbox.Read("product"))
+        EXPECT_FALSE(e["name"] == "ad" && e["action"] == "show") << e.dump();
+    // The game goes on and the next request is not refused.
+    RunFor(1.5);
+    log.Clear();
+    sdk.throwOn.clear();
+    direct->throwOnShow = false;
+    max->ShowInterstitial();
+    RunFor(1.2);
+    EXPECT_FALSE(log.Contains("another full-screen ad is on screen"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, MaxShowFailures,
+    testing::Values(
+        failures::FailureCase{"Interstitial",
+                              [](FakeMediationSdk& s, RecordingDirectAdapter&, AdsManager&) {
+                                  s.ready.insert(kInter);
+                                  s.throwOn.insert("ShowInterstitial");
+                              },
+                              [](MaxAds& m) { m.ShowInterstitial(); },
+                              "Error On ShowInterstitial: the SDK's ShowInterstitial broke"},
+        failures::FailureCase{"InterstitialFallback",
+                              [](FakeMediationSdk&, RecordingDirectAdapter& d, AdsManager&) { d.throwOnShow = true; },
+                              [](MaxAds& m) { m.ShowInterstitial(); },
+                              "Error On ShowInterstitial: the direct network's show broke"},
+        failures::FailureCase{"Rewarded",
+                              [](FakeMediationSdk& s, RecordingDirectAdapter&, AdsManager&) {
+                                  s.ready.insert(kRewarded);
+                                  s.throwOn.insert("ShowRewardedAd");
+                              },
+                              [](MaxAds& m) { m.ShowRewardedAd(); },
+                              "Error On ShowRewardedAd: the SDK's ShowRewardedAd broke"},
+        failures::FailureCase{"RewardedFallback",
+                              [](FakeMediationSdk&, RecordingDirectAdapter& d, AdsManager&) { d.throwOnShow = true; },
+                              [](MaxAds& m) { m.ShowRewardedAd(); },
+                              "Error On ShowRewardedAd: the direct network's show broke"},
+        failures::FailureCase{"RewardedInterstitial",
+                              [](FakeMediationSdk& s, RecordingDirectAdapter&, AdsManager&) {
+                                  s.ready.insert(MaxAdsSettings::RewardedInterstitialAdUnitId);
+                                  s.throwOn.insert("ShowRewardedInterstitialAd");
+                              },
+                              [](MaxAds& m) { m.ShowRewardedInterstitialAd(); },
+                              "Error On ShowRewardedInterstitialAd: the SDK's ShowRewardedInterstitialAd broke"},
+        failures::FailureCase{"Banner",
+                              [](FakeMediationSdk& s, RecordingDirectAdapter&, AdsManager& g) {
+                                  g.MaxBannerCallBack = AdCallBack::Loaded;
+                                  s.throwOn.insert("ShowBanner");
+                              },
+                              failures::ShowBanner, "Error On ShowBanner: the SDK's ShowBanner broke"},
+        failures::FailureCase{"BannerHide",
+                              [](FakeMediationSdk& s, RecordingDirectAdapter&, AdsManager& g) {
+                                  g.MaxBannerCallBack = AdCallBack::Loaded;
+                                  s.throwOn.insert("HideBanner");
+                              },
+                              [](MaxAds& m) {
+                                  failures::ShowBanner(m);
+                                  m.HideBanner();
+                              },
+                              "Error On HideBanner: the SDK's HideBanner broke"},
+        failures::FailureCase{"MRec",
+                              [](FakeMediationSdk& s, RecordingDirectAdapter&, AdsManager& g) {
+                                  g.MaxSquareBannerCallBack = AdCallBack::Loaded;
+                                  s.throwOn.insert("ShowMRec");
+                              },
+                              failures::ShowMRec, "Error On ShowSquareBanner: the SDK's ShowMRec broke"},
+        failures::FailureCase{"MRecHide",
+                              [](FakeMediationSdk& s, RecordingDirectAdapter&, AdsManager& g) {
+                                  g.MaxSquareBannerCallBack = AdCallBack::Loaded;
+                                  s.throwOn.insert("HideMRec");
+                              },
+                              [](MaxAds& m) {
+                                  failures::ShowMRec(m);
+                                  m.HideSquareBanner();
+                              },
+                              "Error On HideSquareBanner: the SDK's HideMRec broke"}),
+    [](const testing::TestParamInfo<failures::FailureCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace MaxAdsTest
