@@ -675,6 +675,7 @@ private:
 void GlRenderer::Draw(Runtime& runtime) {
     const int width = std::max(runtime.screenWidth, 1), height = std::max(runtime.screenHeight, 1);
     EnsureTarget(width, height);
+    largestText_ = std::min(std::max(width, height), 2048);
     glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -907,27 +908,41 @@ void GlRenderer::DrawGraphic(Graphic& graphic, const float* matrix, const Camera
     auto* text = dynamic_cast<Text*>(&graphic);
     if (!text || text->text.empty()) return;
 
-    // The rectangle's size on the screen gives the pixels per canvas unit.
+    // The rectangle's size on the screen gives the pixels per canvas unit. A label in the world
+    // that reaches behind the camera's near plane (a number on the track the carrier drives past)
+    // has no size on the screen and is not seen whole: it is left out.
+    bool inFront = true;
     auto toScreen = [&](Vector3 world) -> Vector2 {
         if (!camera) return {world.x, world.y};
         Vector3 s = camera->WorldToScreenPoint(world);
+        if (!camera->orthographic && !(s.z > camera->nearClipPlane)) inFront = false;
         return {s.x, s.y};
     };
     const Vector2 bl = toScreen(t->TransformPoint({local.xMin(), local.yMin(), 0.f}));
     const Vector2 tl = toScreen(t->TransformPoint({local.xMin(), local.yMax(), 0.f}));
     const Vector2 br = toScreen(t->TransformPoint({local.xMax(), local.yMin(), 0.f}));
+    toScreen(t->TransformPoint({local.xMax(), local.yMax(), 0.f}));
+    if (!inFront) return;
     const float pxHeight = (tl - bl).Magnitude(), pxWidth = (br - bl).Magnitude();
-    if (pxHeight < 2.f || pxWidth < 2.f) return;
+    if (!(pxHeight >= 2.f && pxWidth >= 2.f)) return;
     const float perUnitY = pxHeight / local.height, perUnitX = pxWidth / local.width;
     // The font size in canvas units, kept within the rectangle (a label never spills out of its box).
     float pixels = std::min(static_cast<float>(text->fontSize) * perUnitY, pxHeight * 0.92f);
+    // A label right in front of the camera is set no larger than the frame and stretched to its
+    // size: the font cannot be set at any size at all, and more pixels than the frame's show nothing.
+    float stretch = 1.f;
+    if (pixels > static_cast<float>(largestText_)) {
+        stretch = pixels / static_cast<float>(largestText_);
+        pixels = static_cast<float>(largestText_);
+    }
     int size = std::max(6, static_cast<int>(pixels));
     const int measured = texts_->Measure(text->text, size) + 2 * TextCache::Edge(size);
-    if (static_cast<float>(measured) > pxWidth) size = std::max(6, static_cast<int>(size * pxWidth / measured));
+    if (static_cast<float>(measured) * stretch > pxWidth)
+        size = std::max(6, static_cast<int>(size * pxWidth / (static_cast<float>(measured) * stretch)));
     const TextCache::Entry* entry = texts_->Get(text->text, size, framesDrawn_ + 1);
     if (!entry) return;
-    const float halfW = static_cast<float>(entry->width) / perUnitX * 0.5f;
-    const float halfH = static_cast<float>(entry->height) / perUnitY * 0.5f;
+    const float halfW = static_cast<float>(entry->width) * stretch / perUnitX * 0.5f;
+    const float halfH = static_cast<float>(entry->height) * stretch / perUnitY * 0.5f;
     const Vector2 centre = local.center();
     float quad[4][3];
     corners(centre.x - halfW, centre.y - halfH, centre.x + halfW, centre.y + halfH, quad);

@@ -121,6 +121,7 @@ private:
     std::unique_ptr<TextCache> texts_;
     std::vector<const Transform*> cameraRoots_;  // this frame's
     uint64_t framesDrawn_ = 0;
+    int largestText_ = 1;  // pixels: the largest a text is set at (the frame's larger side)
     float edgeFlash_ = 0.f;
     Overlay overlay_;
 };
