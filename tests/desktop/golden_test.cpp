@@ -1,20 +1,24 @@
-// The merge phase drawn offscreen at the phone size of the window, against golden images: the
-// fresh tutorial board, and the settings panel opened with a tap.
+// The game drawn offscreen at the phone size of the window, against golden images: the merge
+// phase (the fresh tutorial board, a drag, the settings panel opened with a tap), and a whole level
+// after it (the steered run through the hexagons, and the level complete panel at its end).
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <utility>
 
 #include "desktop/DesktopFixture.h"
 #include "grid/BulletsGrid.h"
 #include "grid/BulletsGridCell.h"
+#include "game/GameManager.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SqlitePrefsStore.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/host/HeadlessApp.h"
+#include "run/PlayerMovement.h"
 #include "scenes/GameScenes.h"
 
 namespace DesktopTest {
@@ -44,16 +48,39 @@ protected:
         store->Set(key, PrefValue{value});
     }
 
-    void Launch() {
+    // The gameplay scene, drawn into the window from its first frame on, or (`drawn` false) played
+    // on a screen of the window's size with nothing drawn until Show: a long play costs only the
+    // game's own time, and the frames shown are the same (the renderer only reads the engine).
+    void Launch(bool drawn = true) {
         Host::HeadlessApp::Options options;
         options.data = data_;
-        options.onRuntimeCreated = [this](Runtime& runtime) { window_->Attach(runtime); };
+        options.onRuntimeCreated = [this, drawn](Runtime& runtime) {
+            if (drawn) {
+                window_->Attach(runtime);
+            } else {
+                runtime.screenWidth = 540;
+                runtime.screenHeight = 960;
+            }
+        };
         app_ = std::make_unique<Host::HeadlessApp>(scenes_, options);
         app_->Launch(1, kFrame);
+    }
+    // Draws the next frame of a launch that was played undrawn so far.
+    void Show() {
+        window_->Attach(app_->runtime());
+        app_->Frame(kFrame);
     }
     void Wait(float seconds) {
         for (float t = 0.f; t < seconds - 1e-4f; t += kFrame)
             app_->Frame(kFrame);
+    }
+    // Runs frames until `done` holds; false when it has not after `seconds`.
+    bool WaitUntil(const std::function<bool()>& done, float seconds) {
+        for (float t = 0.f; t < seconds; t += kFrame) {
+            if (done()) return true;
+            app_->Frame(kFrame);
+        }
+        return done();
     }
     // A finger tap in the middle of the named button, through the event system.
     void Tap(const std::string& buttonObject) {
@@ -131,6 +158,53 @@ TEST_F(MergePhaseImages, SettingsPanel) {
     Wait(0.5f);
     ASSERT_TRUE(app_->runtime().FindObject("SettingsPanel")->activeInHierarchy());
     ExpectMatchesGolden(Frame(), "merge-settings-panel");
+}
+
+// A level after the tutorial on a board of low bullets, as the whole level's scenario plays it.
+class RunPhaseImages : public MergePhaseImages {
+protected:
+    void SetUp() override {
+        MergePhaseImages::SetUp();
+        if (!window_) return;
+        SavedBeforeLaunch("TutorialDone", 1);
+        for (auto [cell, level] : {std::pair{"(1, 0)", 2}, {"(2, 0)", 2}, {"(3, 0)", 2}, {"(2, 1)", 3}, {"(1, 2)", 1}})
+            SavedBeforeLaunch(std::string("BulletGridCell :") + cell, level);
+        Launch(/*drawn=*/false);
+        Wait(2.5f);
+        Tap("ShootBulletsBtn");
+        // The board's bullets ride through the bricks; then the guns are handed over and the
+        // finger steers.
+        movement_ = app_->runtime().FindObjectOfType<Tesslin::PlayerMovement>();
+        ASSERT_NE(movement_, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return movement_->moveSideways; }, 20.f)) << "the guns were never handed over";
+        Wait(0.05f);
+        app_->runtime().pointer.Press({270.f, 480.f});
+        Wait(2.5f);
+    }
+
+    Tesslin::PlayerMovement* movement_ = nullptr;
+};
+
+TEST_F(RunPhaseImages, TheSteeredRunThroughTheHexagons) {
+    if (!window_) return;
+    ASSERT_TRUE(movement_->moveForward);
+    Show();
+    ExpectMatchesGolden(Frame(), "run-steered");
+}
+
+TEST_F(RunPhaseImages, TheLevelCompletePanelAtTheRunsEnd) {
+    if (!window_) return;
+    auto* game = app_->runtime().FindObjectOfType<Tesslin::GameManager>();
+    ASSERT_NE(game, nullptr);
+    // The first stop offers a continue; "No thanks" ends the level.
+    ASSERT_TRUE(WaitUntil([&] { return game->continuePanel->activeInHierarchy(); }, 60.f));
+    app_->runtime().pointer.Release();
+    app_->Frame(kFrame);
+    Tap("NoThanksContinueBtn");
+    Wait(1.f);
+    ASSERT_TRUE(game->levelCompletePanel->activeInHierarchy());
+    Show();
+    ExpectMatchesGolden(Frame(), "run-level-complete");
 }
 
 }  // namespace
