@@ -2,6 +2,7 @@
 
 #include "platform/engine/AppStatics.h"
 #include "platform/engine/SqlitePrefsStore.h"
+#include "platform/sim/SdkThreads.h"
 
 namespace Engine::Host {
 
@@ -13,6 +14,8 @@ HeadlessApp::HeadlessApp(const SceneRegistry& scenes, Options options)
 HeadlessApp::~HeadlessApp() {
     runtime_.reset();
     services_.reset();
+    directAds_.reset();
+    mediationAds_.reset();
 }
 
 void HeadlessApp::Launch(int sceneIndex, float frameTime) {
@@ -40,6 +43,20 @@ void HeadlessApp::Launch(int sceneIndex, float frameTime) {
     services.attribution = attribution_.get();
     services.consentKit = consentKit_.get();
     services.mediationConsent = mediationConsent_.get();
+    // The ad networks, drawing their made-up responses from the launch's seed; the mediation
+    // network's impressions reach product analytics once that SDK has subscribed to them.
+    directAds_.reset();
+    mediationAds_.reset();
+    adViewer_ = std::make_unique<Sim::AdViewerSim>();
+    directAds_ = std::make_unique<Sim::DirectAdsSim>(*adViewer_, options_.seed);
+    Sim::ProductAnalyticsSim* productAnalytics = productAnalytics_.get();
+    mediationAds_ = std::make_unique<Sim::MediationAdsSim>(*adViewer_, options_.seed,
+                                                           [productAnalytics](const Sdk::MediationAdInfo& ad) {
+                                                               if (productAnalytics->subscribed())
+                                                                   productAnalytics->OnMediationImpression(ad);
+                                                           });
+    services.directAds = directAds_.get();
+    services.mediationAds = mediationAds_.get();
     // The remote-configuration client of this launch, in front of the server that outlives it;
     // a launch straight into a later scene finds the server's values already active, as after a
     // start-up that fetched them.
@@ -58,6 +75,53 @@ void HeadlessApp::Launch(int sceneIndex, float frameTime) {
     if (afterStartUp) runtime_->BuildDirectLaunchPrelude();
     runtime_->LoadScene(sceneIndex);
     runtime_->Frame(frameTime);
+    adTookFocus_ = false;
+    timeUnderAd_ = 0;
+    if (AdCovers()) {
+        adTookFocus_ = true;
+        runtime_->SetFocus(false);
+    }
+}
+
+void HeadlessApp::Frame(float frameTime) {
+    // The focus comes back once the ad has gone (its time up, or closed by the user).
+    if (adTookFocus_ && !AdCovers()) {
+        adTookFocus_ = false;
+        runtime_->SetFocus(true);
+    }
+    if (AdCovers()) return;
+    if (timeUnderAd_ > 0) {
+        // The time under the ad has passed on the real-time clock already; the frame after it spans
+        // it, as on a phone, and the runtime caps it.
+        double gap = timeUnderAd_;
+        timeUnderAd_ = 0;
+        runtime_->AdvanceRealtime(-gap);
+        runtime_->Frame(static_cast<float>(gap + frameTime));
+    } else {
+        runtime_->Frame(frameTime);
+    }
+    if (AdCovers() && !adTookFocus_) {
+        adTookFocus_ = true;
+        runtime_->SetFocus(false);
+    }
+}
+
+void HeadlessApp::PassTimeUnderAd(double seconds) {
+    if (!AdCovers()) return;
+    runtime_->AdvanceRealtime(seconds);
+    timeUnderAd_ += seconds;
+    Sim::RunDueWorkerSdkWork(runtime_->clock.realtime);
+    if (adTookFocus_ && !AdCovers()) {
+        adTookFocus_ = false;
+        runtime_->SetFocus(true);
+    }
+}
+
+void HeadlessApp::DismissAdByBackground() {
+    if (!adViewer_->Dismiss()) return;
+    // The app is in the background now: the focus stays lost until it is resumed.
+    adTookFocus_ = false;
+    timeUnderAd_ = 0;
 }
 
 void HeadlessApp::Quit() {

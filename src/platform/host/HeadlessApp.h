@@ -14,10 +14,13 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Services.h"
 #include "platform/sdk/Outbox.h"
+#include "platform/sim/AdViewerSim.h"
 #include "platform/sim/AppAnalyticsSim.h"
 #include "platform/sim/AttributionSim.h"
 #include "platform/sim/ConsentKitSim.h"
+#include "platform/sim/DirectAdsSim.h"
 #include "platform/sim/HeadlessHaptics.h"
+#include "platform/sim/MediationAdsSim.h"
 #include "platform/sim/MediationConsentSim.h"
 #include "platform/sim/ProductAnalyticsSim.h"
 #include "platform/sim/RemoteConfigSimulator.h"
@@ -62,8 +65,21 @@ public:
     // Every in-memory value starts afresh and the launch's services are installed; the scene loads
     // in the first frame, which runs here.
     void Launch(int sceneIndex, float frameTime);
-    void Frame(float frameTime) { runtime_->Frame(frameTime); }
+    // One frame of the game. An ad that comes up in it takes the focus from the app (the pause
+    // notifications run) and no frame may run until it has gone.
+    void Frame(float frameTime);
     void Quit();
+
+    // Whether a full-screen ad covers the game now: then the host runs no frames but lets time pass
+    // under it (PassTimeUnderAd).
+    bool AdCovers() const { return adViewer_ && adViewer_->Covers(); }
+    // `seconds` of real time under the covering ad: the SDKs' own threads go on (the ad's clock, its
+    // end), the game and its main-thread queue wait. Once the ad has gone the focus comes back; the
+    // first frame after it is one long frame, capped as any long frame is.
+    void PassTimeUnderAd(double seconds);
+    // The app went to the background while an ad covered it: the ad is gone without its close
+    // event, and the app stays without focus until it is resumed.
+    void DismissAdByBackground();
 
     Runtime& runtime() { return *runtime_; }
     PrefsStore& prefs() { return *prefs_; }
@@ -73,6 +89,10 @@ public:
     // The analytics and consent SDKs of this launch.
     Sim::ConsentKitSim& consentKit() { return *consentKit_; }
     Sim::MediationConsentSim& mediationConsent() { return *mediationConsent_; }
+    // The two ad networks' SDKs of this launch and the phone's screen they show their ads on.
+    Sim::DirectAdsSim& directAds() { return *directAds_; }
+    Sim::MediationAdsSim& mediationAds() { return *mediationAds_; }
+    Sim::AdViewerSim& adViewer() { return *adViewer_; }
 
 private:
     const SceneRegistry& scenes_;
@@ -88,8 +108,14 @@ private:
     std::unique_ptr<Sim::ConsentKitSim> consentKit_ = std::make_unique<Sim::ConsentKitSim>();
     std::unique_ptr<Sim::MediationConsentSim> mediationConsent_ = std::make_unique<Sim::MediationConsentSim>();
     std::unique_ptr<Sim::RemoteConfigSimulator> remoteConfigSdk_;
+    // The viewer outlives the networks that put their views on it.
+    std::unique_ptr<Sim::AdViewerSim> adViewer_ = std::make_unique<Sim::AdViewerSim>();
+    std::unique_ptr<Sim::DirectAdsSim> directAds_;
+    std::unique_ptr<Sim::MediationAdsSim> mediationAds_;
     std::optional<ScopedServices> services_;  // taken down after the runtime
     std::unique_ptr<Runtime> runtime_;
+    bool adTookFocus_ = false;
+    double timeUnderAd_ = 0;  // real time under the ad, given to the first frame after it
 };
 
 }  // namespace Engine::Host

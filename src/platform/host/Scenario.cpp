@@ -314,6 +314,48 @@ const std::map<std::string_view, SimParser>& SimTable() {
                  if (after) s.consentAnswerAfter = *after;
              };
          }},
+        {"load",
+         [](LineParser& p) -> SimApply {
+             std::string network = OneOf(p, "network", {"direct", "mediation"});
+             std::string format = p.Word("format");
+             if (!Sim::IsAdFormatOf(network, format))
+                 p.Fail("format must be one of " + std::string(Sim::AdFormatsOf(network)) + " on the " + network +
+                        " network, found " + format);
+             Sim::LoadOutcome outcome =
+                 *Sim::ParseLoadOutcome(OneOf(p, "load outcome", {"fill", "nofill", "silent"}));
+             std::optional<double> after;
+             if (!p.AtEnd()) {
+                 OneOf(p, "\"after\"", {"after"});
+                 after = p.NonNegative("seconds");
+             }
+             return [network, format, outcome, after](Sim::SimSettings& s) {
+                 s.SetLoad(network, format, outcome, after);
+             };
+         }},
+        {"viewer",
+         [](LineParser& p) -> SimApply {
+             Sim::ViewerOutcome outcome =
+                 *Sim::ParseViewerOutcome(OneOf(p, "viewer outcome", {"watch", "close", "fail"}));
+             std::optional<double> seconds;
+             if (!p.AtEnd()) {
+                 OneOf(p, "\"for\"", {"for"});
+                 seconds = p.NonNegative("seconds");
+             }
+             return [outcome, seconds](Sim::SimSettings& s) {
+                 s.viewer = outcome;
+                 if (seconds) s.viewerSeconds = *seconds;
+             };
+         }},
+        {"revenue",
+         [](LineParser& p) -> SimApply {
+             std::string network = OneOf(p, "network", {"direct", "mediation"});
+             std::string format = p.Word("format");
+             if (!Sim::IsAdFormatOf(network, format))
+                 p.Fail("format must be one of " + std::string(Sim::AdFormatsOf(network)) + " on the " + network +
+                        " network, found " + format);
+             double amount = p.NonNegative("revenue in US dollars");
+             return [network, format, amount](Sim::SimSettings& s) { s.revenue[network][format] = amount; };
+         }},
         {"fetch",
          [](LineParser& p) -> SimApply {
              Sim::FetchOutcome outcome =
@@ -326,10 +368,9 @@ const std::map<std::string_view, SimParser>& SimTable() {
 
 Command ParseSim(LineParser& p) {
     std::string what = p.Word("what to simulate");
-    if (what == "load" || what == "viewer" || what == "revenue")
-        p.Fail(what + ": not supported yet (the ad networks' simulators are not in this build)");
     auto it = SimTable().find(what);
-    if (it == SimTable().end()) p.Fail("unknown setting " + what + " (network, ping, memory, start, consent, fetch)");
+    if (it == SimTable().end())
+        p.Fail("unknown setting " + what + " (network, ping, memory, start, consent, load, viewer, revenue, fetch)");
     return Commands::Sim{it->second(p)};
 }
 

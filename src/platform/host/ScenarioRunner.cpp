@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -130,6 +131,18 @@ ScenarioRunner::ScenarioRunner(const HostRegistration& host, Options options, st
                                 : "unreadable: " + decoded.error;
         });
     };
+    // The phone's screen and the two ad networks ("AdViewer.showing", "AdViewer.format",
+    // "AdViewer.mediationBanners", "DirectAds.rewardedShows", "MediationAds.interstitialLoads",
+    // `call AdViewer.Close`).
+    hostStatics_["AdViewer"] = [this](Inspector& in) {
+        if (app_) app_->adViewer().Inspect(in);
+    };
+    hostStatics_["DirectAds"] = [this](Inspector& in) {
+        if (app_) app_->directAds().Inspect(in);
+    };
+    hostStatics_["MediationAds"] = [this](Inspector& in) {
+        if (app_) app_->mediationAds().Inspect(in);
+    };
     // The addresses the app handed to the browser: "Application.openedUrls[0]".
     hostStatics_["Application"] = [this](Inspector& in) {
         if (app_) in.Field("openedUrls", app_->runtime().openedUrls);
@@ -241,6 +254,11 @@ void ScenarioRunner::Run(const Commands::Kill&) { EndApp(false); }
 
 void ScenarioRunner::Run(const Commands::Focus& c) {
     Runtime& runtime = Running();
+    if (app_->AdCovers()) {
+        if (c.focused) ScriptFault("a full-screen ad covers the game (wait until it has gone, or pause)");
+        // Backgrounding takes the ad away as a phone does: its network never says it closed.
+        app_->DismissAdByBackground();
+    }
     paused_ = !c.focused;
     AsGame([&] { runtime.SetFocus(c.focused); });
 }
@@ -250,7 +268,7 @@ void ScenarioRunner::Run(const Commands::LoadScene& c) {
     if (!host_.scenes().Find(c.scene)) ScriptFault("there is no scene " + std::to_string(c.scene));
     // As the game's own loads: the scene changes at the start of the next frame, which runs here.
     runtime.LoadScene(c.scene);
-    if (!paused_) RunFrame();
+    if (!paused_ && !app_->AdCovers()) RunFrame();
 }
 
 void ScenarioRunner::EndApp(bool normally) {
@@ -267,6 +285,20 @@ void ScenarioRunner::RunFrame() {
     if (app_->runtime().quitRequested) EndApp(true);
 }
 
+double ScenarioRunner::Step(double limit) {
+    if (app_->AdCovers()) {
+        // Under a full-screen ad no frame runs; its time passes on the real-time clock.
+        double seconds = std::min(limit, static_cast<double>(frameTime_));
+        AsGame([&] { app_->PassTimeUnderAd(seconds); });
+        return seconds;
+    }
+    double before = app_->runtime().clock.unscaledTime;
+    RunFrame();
+    // The long frame after an ad spans time counted under the ad already: it counts as one frame.
+    return app_ ? std::min(app_->runtime().clock.unscaledTime - before, static_cast<double>(frameTime_))
+                : frameTime_;
+}
+
 void ScenarioRunner::Wait(double seconds) {
     if (!app_) return;
     if (paused_) {
@@ -274,11 +306,11 @@ void ScenarioRunner::Wait(double seconds) {
         app_->runtime().AdvanceRealtime(seconds);
         return;
     }
-    // Measured on the unscaled clock, so that a game at time scale 0 does not stop the script.
-    const Clock& clock = app_->runtime().clock;
-    double end = clock.unscaledTime + seconds;
-    while (app_ && app_->runtime().clock.unscaledTime + kTimeSlack < end)
-        RunFrame();
+    // Measured on the unscaled clock (and real time under an ad), so that a game at time scale 0
+    // does not stop the script.
+    double waited = 0;
+    while (app_ && waited + kTimeSlack < seconds)
+        waited += Step(seconds - waited);
 }
 
 void ScenarioRunner::Run(const Commands::WaitUntil& c) {
@@ -294,9 +326,7 @@ void ScenarioRunner::Run(const Commands::WaitUntil& c) {
             Report({false, outcome.found + ", after " + FormatNumber(c.timeout) + " s"});
             throw EndOfScript{};
         }
-        double before = app_->runtime().clock.unscaledTime;
-        RunFrame();
-        waited += app_ ? app_->runtime().clock.unscaledTime - before : frameTime_;
+        waited += Step(c.timeout - waited);
     }
 }
 
@@ -438,6 +468,8 @@ void ScenarioRunner::Run(const Commands::Call& c) {
 Runtime& ScenarioRunner::Foreground() {
     Runtime& runtime = Running();
     if (paused_) ScriptFault("the app is in the background (resume it first)");
+    // The finger lands on the ad, not on the game.
+    if (app_->AdCovers()) FailAction("a full-screen ad covers the game");
     return runtime;
 }
 

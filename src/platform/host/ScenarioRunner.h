@@ -94,6 +94,8 @@ private:
     void ValidateEditorValue(const Commands::Editor& c) const;
     void EndApp(bool normally);
     void Wait(double seconds);
+    // One frame, or at most `limit` seconds under a covering ad; the seconds it took.
+    double Step(double limit);
     void RunFrame();
     Runtime& Running();
     Runtime& Foreground();

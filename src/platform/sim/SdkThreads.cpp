@@ -83,14 +83,17 @@ int PendingSdkWork() {
     return static_cast<int>(w.timers.size() + w.workerJobs.size());
 }
 
-void RunDueSdkWork(double realtime) {
+namespace {
+
+void RunDue(double realtime, bool mainThreadToo) {
     SdkWork& w = Work();
     // The timers due now, taken out in one go: what they schedule waits for a later point.
     std::vector<Timer> due;
     {
         std::lock_guard lock(w.mutex);
-        auto firstLater = std::stable_partition(w.timers.begin(), w.timers.end(),
-                                                [&](const Timer& t) { return t.due <= realtime + Engine::kTimeSlack; });
+        auto firstLater = std::stable_partition(w.timers.begin(), w.timers.end(), [&](const Timer& t) {
+            return t.due <= realtime + Engine::kTimeSlack && (mainThreadToo || t.delivery == Delivery::Worker);
+        });
         due.assign(std::make_move_iterator(w.timers.begin()), std::make_move_iterator(firstLater));
         w.timers.erase(w.timers.begin(), firstLater);
     }
@@ -115,5 +118,10 @@ void RunDueSdkWork(double realtime) {
         RunWorkerJobs(jobs);
     }
 }
+
+}  // namespace
+
+void RunDueSdkWork(double realtime) { RunDue(realtime, true); }
+void RunDueWorkerSdkWork(double realtime) { RunDue(realtime, false); }
 
 }  // namespace Sim

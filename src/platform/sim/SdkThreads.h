@@ -33,4 +33,8 @@ int PendingSdkWork();
 // for; jobs that a worker queues run in the same point). Installed on first use of the above.
 void RunDueSdkWork(double realtime);
 
+// The same while no frames run (a full-screen ad over the game): the SDKs' own threads go on, but
+// what is due on the main thread waits for the next frame point.
+void RunDueWorkerSdkWork(double realtime);
+
 }  // namespace Sim

@@ -11,7 +11,10 @@ namespace Sim {
 namespace {
 
 constexpr std::string_view kPlugins[] = {"direct", "mediation", "remote", "consent", "analytics", "attribution"};
-constexpr std::string_view kLaterPlugins[] = {"load", "viewer", "revenue"};
+constexpr std::string_view kNetworks[] = {"direct", "mediation"};
+constexpr std::string_view kDirectFormats[] = {"banner", "mrec", "interstitial", "rewarded", "appopen"};
+constexpr std::string_view kMediationFormats[] = {"banner", "mrec", "interstitial", "rewarded",
+                                                  "rewardedinterstitial"};
 
 struct ProfileError {
     std::string what;
@@ -70,7 +73,156 @@ void ReadConsent(const nlohmann::json& consent, SimSettings& s) {
     }
 }
 
+double SecondsOf(const nlohmann::json& value, const std::string& key) {
+    if (!value.is_number() || value.get<double>() < 0 || !std::isfinite(value.get<double>()))
+        Fail(key, "expected seconds (a number, not negative), found " + value.dump());
+    return value.get<double>();
+}
+
+// {"NETWORK": {"FORMAT": X}} with X read by `read`, for the "load" and "revenue" keys.
+template <typename Read>
+void ReadPerFormat(const nlohmann::json& object, const std::string& key, Read read) {
+    if (!object.is_object()) Fail(key, "expected an object of networks, found " + object.dump());
+    for (const auto& [network, formats] : object.items()) {
+        std::string path = key + "." + network;
+        if (!IsAdNetworkName(network)) Fail(path, "unknown ad network (direct, mediation)");
+        if (!formats.is_object()) Fail(path, "expected an object of formats, found " + formats.dump());
+        for (const auto& [format, value] : formats.items()) {
+            std::string formatPath = path + "." + format;
+            if (!IsAdFormatOf(network, format))
+                Fail(formatPath, std::string("unknown format (") + AdFormatsOf(network) + ")");
+            read(network, format, value, formatPath);
+        }
+    }
+}
+
+void ReadLoad(const nlohmann::json& load, SimSettings& s) {
+    ReadPerFormat(load, "load",
+                  [&](const std::string& network, const std::string& format, const nlohmann::json& value,
+                      const std::string& path) {
+                      if (!value.is_object()) Fail(path, "expected an object (outcome, after), found " + value.dump());
+                      std::optional<LoadOutcome> outcome;
+                      std::optional<double> after;
+                      for (const auto& [field, v] : value.items()) {
+                          std::string fieldPath = path + "." + field;
+                          if (field == "outcome") {
+                              outcome = ParseLoadOutcome(TextOf(v, fieldPath));
+                              if (!outcome) Fail(fieldPath, "expected fill, nofill or silent, found " + v.dump());
+                          } else if (field == "after") {
+                              after = SecondsOf(v, fieldPath);
+                          } else {
+                              Fail(fieldPath, "unknown setting (outcome, after)");
+                          }
+                      }
+                      s.SetLoad(network, format, outcome.value_or(s.LoadOf(network, format).outcome), after);
+                  });
+}
+
+void ReadViewer(const nlohmann::json& viewer, SimSettings& s) {
+    if (!viewer.is_object()) Fail("viewer", "expected an object (outcome, for), found " + viewer.dump());
+    for (const auto& [key, value] : viewer.items()) {
+        std::string path = "viewer." + key;
+        if (key == "outcome") {
+            auto outcome = ParseViewerOutcome(TextOf(value, path));
+            if (!outcome) Fail(path, "expected watch, close or fail, found " + value.dump());
+            s.viewer = *outcome;
+        } else if (key == "for") {
+            s.viewerSeconds = SecondsOf(value, path);
+        } else {
+            Fail(path, "unknown setting (outcome, for)");
+        }
+    }
+}
+
+void ReadRevenue(const nlohmann::json& revenue, SimSettings& s) {
+    ReadPerFormat(revenue, "revenue",
+                  [&](const std::string& network, const std::string& format, const nlohmann::json& value,
+                      const std::string& path) {
+                      if (!value.is_number() || value.get<double>() < 0 || !std::isfinite(value.get<double>()))
+                          Fail(path, "expected US dollars (a number, not negative), found " + value.dump());
+                      s.revenue[network][format] = value.get<double>();
+                  });
+}
+
+template <std::size_t N>
+bool Contains(const std::string_view (&words)[N], std::string_view word) {
+    return std::find(std::begin(words), std::end(words), word) != std::end(words);
+}
+
 }  // namespace
+
+LoadSetting SimSettings::LoadOf(std::string_view network, std::string_view format) const {
+    if (auto n = load.find(network); n != load.end())
+        if (auto f = n->second.find(format); f != n->second.end()) return f->second;
+    return {LoadOutcome::Fill, DefaultLoadSeconds(network)};
+}
+
+void SimSettings::SetLoad(const std::string& network, const std::string& format, LoadOutcome outcome,
+                          std::optional<double> after) {
+    LoadSetting setting = LoadOf(network, format);
+    setting.outcome = outcome;
+    if (after) setting.after = *after;
+    load[network][format] = setting;
+}
+
+double SimSettings::RevenueOf(std::string_view network, std::string_view format) const {
+    if (auto n = revenue.find(network); n != revenue.end())
+        if (auto f = n->second.find(format); f != n->second.end()) return f->second;
+    return kDefaultRevenue;
+}
+
+double DefaultLoadSeconds(std::string_view network) { return network == "mediation" ? 5.0 : 1.0; }
+
+bool IsAdNetworkName(std::string_view network) { return Contains(kNetworks, network); }
+
+bool IsAdFormatOf(std::string_view network, std::string_view format) {
+    if (network == "direct") return Contains(kDirectFormats, format);
+    if (network == "mediation") return Contains(kMediationFormats, format);
+    return false;
+}
+
+const char* AdFormatsOf(std::string_view network) {
+    return network == "mediation" ? "banner, mrec, interstitial, rewarded, rewardedinterstitial"
+                                  : "banner, mrec, interstitial, rewarded, appopen";
+}
+
+std::optional<LoadOutcome> ParseLoadOutcome(std::string_view word) {
+    if (word == "fill") return LoadOutcome::Fill;
+    if (word == "nofill") return LoadOutcome::NoFill;
+    if (word == "silent") return LoadOutcome::Silent;
+    return std::nullopt;
+}
+
+std::optional<ViewerOutcome> ParseViewerOutcome(std::string_view word) {
+    if (word == "watch") return ViewerOutcome::Watch;
+    if (word == "close") return ViewerOutcome::Close;
+    if (word == "fail") return ViewerOutcome::Fail;
+    return std::nullopt;
+}
+
+const char* NameOf(LoadOutcome outcome) {
+    switch (outcome) {
+        case LoadOutcome::Fill:
+            return "fill";
+        case LoadOutcome::NoFill:
+            return "nofill";
+        case LoadOutcome::Silent:
+            return "silent";
+    }
+    return "";
+}
+
+const char* NameOf(ViewerOutcome outcome) {
+    switch (outcome) {
+        case ViewerOutcome::Watch:
+            return "watch";
+        case ViewerOutcome::Close:
+            return "close";
+        case ViewerOutcome::Fail:
+            return "fail";
+    }
+    return "";
+}
 
 StartOutcome SimSettings::StartOf(std::string_view plugin) const {
     auto it = start.find(plugin);
@@ -173,8 +325,12 @@ std::string ReadProfile(std::string_view text, SimSettings& settings) {
                 auto parsed = ParseFetchOutcome(TextOf(value, key));
                 if (!parsed) Fail(key, "expected ok, fail, throttled or pending, found " + value.dump());
                 s.fetch = *parsed;
-            } else if (std::find(std::begin(kLaterPlugins), std::end(kLaterPlugins), key) != std::end(kLaterPlugins)) {
-                Fail(key, "not supported yet (the ad networks' simulators are not in this build)");
+            } else if (key == "load") {
+                ReadLoad(value, s);
+            } else if (key == "viewer") {
+                ReadViewer(value, s);
+            } else if (key == "revenue") {
+                ReadRevenue(value, s);
             } else {
                 Fail(key, "unknown setting");
             }

@@ -14,6 +14,16 @@ namespace Sim {
 
 enum class StartOutcome { Ok, Fail, Silent, Throw };
 enum class FetchOutcome { Ok, Fail, Throttled, Pending };
+// How an ad load ends: an ad, the network's no-fill error, or no answer at all.
+enum class LoadOutcome { Fill, NoFill, Silent };
+// What the user does with a full-screen ad: watches it to the end, closes it early, or it fails to show.
+enum class ViewerOutcome { Watch, Close, Fail };
+
+// How the loads of one format of one network end, and how long they take (real-time seconds).
+struct LoadSetting {
+    LoadOutcome outcome = LoadOutcome::Fill;
+    double after = 1.0;
+};
 
 struct SimSettings {
     bool network = true;
@@ -29,8 +39,35 @@ struct SimSettings {
     bool consentFormFails = false;
 
     FetchOutcome fetch = FetchOutcome::Ok;
-    // The ad networks' settings (load, viewer, revenue) come with the ad networks.
+
+    // The ad networks. Loads by network ("direct", "mediation") and format ("banner", …); a format
+    // not set loads with fill after the network's default time. A setting changed without a time
+    // keeps the time it had.
+    std::map<std::string, std::map<std::string, LoadSetting, std::less<>>, std::less<>> load;
+    LoadSetting LoadOf(std::string_view network, std::string_view format) const;
+    void SetLoad(const std::string& network, const std::string& format, LoadOutcome outcome,
+                 std::optional<double> after);
+    ViewerOutcome viewer = ViewerOutcome::Watch;
+    double viewerSeconds = 5.0;  // how long a full-screen ad stays on the screen
+    // US dollars one impression pays, by network and format; missing: kDefaultRevenue.
+    std::map<std::string, std::map<std::string, double, std::less<>>, std::less<>> revenue;
+    double RevenueOf(std::string_view network, std::string_view format) const;
+    static constexpr double kDefaultRevenue = 0.01;
+    // How often the networks refresh a banner or MREC view by themselves (real-time seconds).
+    double bannerRefreshSeconds = 60.0;
 };
+
+// The networks' default load time: the direct network answers in a second, the mediation network,
+// which asks its networks in turn, in five.
+double DefaultLoadSeconds(std::string_view network);
+// The ad networks and the formats each of them has (`sim load`, `sim revenue`, profile keys).
+bool IsAdNetworkName(std::string_view network);
+bool IsAdFormatOf(std::string_view network, std::string_view format);
+const char* AdFormatsOf(std::string_view network);  // "banner, mrec, …" for messages
+std::optional<LoadOutcome> ParseLoadOutcome(std::string_view word);
+std::optional<ViewerOutcome> ParseViewerOutcome(std::string_view word);
+const char* NameOf(LoadOutcome outcome);
+const char* NameOf(ViewerOutcome outcome);
 
 // The installed settings (services table entry `simSettings`), or the defaults when none is.
 const SimSettings& Settings();
@@ -48,7 +85,9 @@ std::string CheckConsentAnswer(std::string_view answer);
 
 // Reads a JSON profile into `settings`, on top of what is there: keys follow the words of the `sim`
 // lines ({"network": "off", "ping": "none", "memory": 1024, "start": {"remote": "fail"},
-// "consent": {"region": "eea", "answer": "1010", "after": 2, "form": "fail"}, "fetch": "throttled"}).
+// "consent": {"region": "eea", "answer": "1010", "after": 2, "form": "fail"}, "fetch": "throttled",
+// "load": {"mediation": {"banner": {"outcome": "nofill", "after": 2}}}, "viewer": {"outcome":
+// "close", "for": 3}, "revenue": {"direct": {"rewarded": 0.02}}}).
 // Returns an empty text when it was read, else what is wrong, naming the key; on an error the
 // settings are left as they were.
 std::string ReadProfile(std::string_view text, SimSettings& settings);

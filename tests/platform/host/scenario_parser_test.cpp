@@ -73,11 +73,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"move-to-cell 1 x", 1, "move-to-cell: row must be a decimal number, found x"},
         BadLine{"move-to-bin now", 1, "move-to-bin: unexpected now"},
         BadLine{"\"launch\"", 1, "a command cannot be quoted"}, BadLine{"screenshot", 1, "screenshot: missing file"},
-        BadLine{"sim load direct banner nofill", 1,
-                "sim: load: not supported yet (the ad networks' simulators are not in this build)"},
-        BadLine{"sim viewer close", 1,
-                "sim: viewer: not supported yet (the ad networks' simulators are not in this build)"},
-        BadLine{"sim weather rain", 1, "sim: unknown setting weather (network, ping, memory, start, consent, fetch)"},
+        BadLine{"sim load banner fill", 1, "sim: network must be one of direct, mediation, found banner"},
+        BadLine{"sim load direct rewardedinterstitial fill", 1,
+                "sim: format must be one of banner, mrec, interstitial, rewarded, appopen on the direct network, "
+                "found rewardedinterstitial"},
+        BadLine{"sim load mediation appopen fill", 1,
+                "sim: format must be one of banner, mrec, interstitial, rewarded, rewardedinterstitial on the "
+                "mediation network, found appopen"},
+        BadLine{"sim load direct banner maybe", 1, "sim: load outcome must be one of fill, nofill, silent, found maybe"},
+        BadLine{"sim load direct banner fill after", 1, "sim: missing seconds"},
+        BadLine{"sim load direct banner fill soon 2", 1, "sim: \"after\" must be one of after, found soon"},
+        BadLine{"sim load mediation mrec nofill after -1", 1, "sim: seconds must not be negative"},
+        BadLine{"sim load direct banner fill after 1 2", 1, "sim: unexpected 2"},
+        BadLine{"sim viewer skip", 1, "sim: viewer outcome must be one of watch, close, fail, found skip"},
+        BadLine{"sim viewer close in 3", 1, "sim: \"for\" must be one of for, found in"},
+        BadLine{"sim viewer watch for x", 1, "sim: seconds must be a decimal number, found x"},
+        BadLine{"sim revenue direct rewarded", 1, "sim: missing revenue in US dollars"},
+        BadLine{"sim revenue direct rewarded -0.5", 1, "sim: revenue in US dollars must not be negative"},
+        BadLine{"sim revenue mediation appopen 0.1", 1,
+                "sim: format must be one of banner, mrec, interstitial, rewarded, rewardedinterstitial on the "
+                "mediation network, found appopen"},
+        BadLine{"sim weather rain", 1,
+                "sim: unknown setting weather (network, ping, memory, start, consent, load, viewer, revenue, fetch)"},
         BadLine{"sim", 1, "sim: missing what to simulate"},
         BadLine{"sim network maybe", 1, "sim: network state must be one of on, off, found maybe"},
         BadLine{"sim ping fast", 1, "sim: ping time in milliseconds (or none) must be a decimal number, found fast"},
@@ -213,6 +230,40 @@ TEST(ParseScenario, SimLinesChangeTheirSettingOnly) {
     As<Commands::Sim>(script[10]).apply(s);
     EXPECT_EQ(s.consentAnswer, "0");
     EXPECT_FLOAT_EQ(s.consentAnswerAfter, 2.5f);
+}
+
+TEST(ParseScenario, AdNetworkSimLinesSetTheirNetworkAndFormatOnly) {
+    auto script = ParseScenario(
+        "sim load mediation banner nofill after 2\n"
+        "sim load mediation banner silent\n"
+        "sim load direct mrec fill after 0\n"
+        "sim viewer close for 3\n"
+        "sim viewer fail\n"
+        "sim revenue direct rewarded 0.02\n");
+    ASSERT_EQ(script.size(), 6u);
+    Sim::SimSettings s;
+    As<Commands::Sim>(script[0]).apply(s);
+    EXPECT_EQ(s.LoadOf("mediation", "banner").outcome, Sim::LoadOutcome::NoFill);
+    EXPECT_DOUBLE_EQ(s.LoadOf("mediation", "banner").after, 2.0);
+    // The same format of the other network, and the other formats, keep their defaults.
+    EXPECT_EQ(s.LoadOf("direct", "banner").outcome, Sim::LoadOutcome::Fill);
+    EXPECT_DOUBLE_EQ(s.LoadOf("direct", "banner").after, 1.0);
+    EXPECT_DOUBLE_EQ(s.LoadOf("mediation", "mrec").after, 5.0);
+    // An outcome without "after" keeps the time set before.
+    As<Commands::Sim>(script[1]).apply(s);
+    EXPECT_EQ(s.LoadOf("mediation", "banner").outcome, Sim::LoadOutcome::Silent);
+    EXPECT_DOUBLE_EQ(s.LoadOf("mediation", "banner").after, 2.0);
+    As<Commands::Sim>(script[2]).apply(s);
+    EXPECT_DOUBLE_EQ(s.LoadOf("direct", "mrec").after, 0.0);
+    As<Commands::Sim>(script[3]).apply(s);
+    EXPECT_EQ(s.viewer, Sim::ViewerOutcome::Close);
+    EXPECT_DOUBLE_EQ(s.viewerSeconds, 3.0);
+    As<Commands::Sim>(script[4]).apply(s);
+    EXPECT_EQ(s.viewer, Sim::ViewerOutcome::Fail);
+    EXPECT_DOUBLE_EQ(s.viewerSeconds, 3.0);
+    As<Commands::Sim>(script[5]).apply(s);
+    EXPECT_DOUBLE_EQ(s.RevenueOf("direct", "rewarded"), 0.02);
+    EXPECT_DOUBLE_EQ(s.RevenueOf("mediation", "rewarded"), Sim::SimSettings::kDefaultRevenue);
 }
 
 TEST(ParseScenario, DragInSteps) {

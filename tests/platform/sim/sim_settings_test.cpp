@@ -57,6 +57,46 @@ TEST(ReadProfile, EveryKeyOfTheLines) {
     EXPECT_EQ(s.fetch, FetchOutcome::Throttled);
 }
 
+TEST(SimSettings, AdNetworkDefaults) {
+    SimSettings s;
+    for (const char* format : {"banner", "mrec", "interstitial", "rewarded", "appopen"}) {
+        EXPECT_EQ(s.LoadOf("direct", format).outcome, Sim::LoadOutcome::Fill) << format;
+        EXPECT_DOUBLE_EQ(s.LoadOf("direct", format).after, 1.0) << format;
+        EXPECT_DOUBLE_EQ(s.RevenueOf("direct", format), 0.01) << format;
+    }
+    for (const char* format : {"banner", "mrec", "interstitial", "rewarded", "rewardedinterstitial"}) {
+        EXPECT_EQ(s.LoadOf("mediation", format).outcome, Sim::LoadOutcome::Fill) << format;
+        EXPECT_DOUBLE_EQ(s.LoadOf("mediation", format).after, 5.0) << format;
+        EXPECT_DOUBLE_EQ(s.RevenueOf("mediation", format), 0.01) << format;
+    }
+    EXPECT_EQ(s.viewer, Sim::ViewerOutcome::Watch);
+    EXPECT_DOUBLE_EQ(s.viewerSeconds, 5.0);
+    EXPECT_DOUBLE_EQ(s.bannerRefreshSeconds, 60.0);
+}
+
+TEST(ReadProfile, AdNetworkKeys) {
+    SimSettings s;
+    ASSERT_EQ(Sim::ReadProfile(R"({"load": {"mediation": {"banner": {"outcome": "nofill", "after": 2},
+                                                          "rewarded": {"after": 0.5}},
+                                            "direct": {"appopen": {"outcome": "silent"}}},
+                                   "viewer": {"outcome": "close", "for": 3},
+                                   "revenue": {"direct": {"rewarded": 0.02}}})",
+                               s),
+              "");
+    EXPECT_EQ(s.LoadOf("mediation", "banner").outcome, Sim::LoadOutcome::NoFill);
+    EXPECT_DOUBLE_EQ(s.LoadOf("mediation", "banner").after, 2.0);
+    // A time alone keeps the outcome; an outcome alone keeps the network's time.
+    EXPECT_EQ(s.LoadOf("mediation", "rewarded").outcome, Sim::LoadOutcome::Fill);
+    EXPECT_DOUBLE_EQ(s.LoadOf("mediation", "rewarded").after, 0.5);
+    EXPECT_EQ(s.LoadOf("direct", "appopen").outcome, Sim::LoadOutcome::Silent);
+    EXPECT_DOUBLE_EQ(s.LoadOf("direct", "appopen").after, 1.0);
+    EXPECT_EQ(s.LoadOf("direct", "banner").outcome, Sim::LoadOutcome::Fill);
+    EXPECT_EQ(s.viewer, Sim::ViewerOutcome::Close);
+    EXPECT_DOUBLE_EQ(s.viewerSeconds, 3.0);
+    EXPECT_DOUBLE_EQ(s.RevenueOf("direct", "rewarded"), 0.02);
+    EXPECT_DOUBLE_EQ(s.RevenueOf("direct", "interstitial"), 0.01);
+}
+
 TEST(ReadProfile, AddsToWhatIsThere) {
     SimSettings s;
     s.memoryMb = 900;
@@ -107,8 +147,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadProfile{R"({"consent": {"colour": "red"}})",
                    R"("consent.colour": unknown setting (region, answer, after, form))"},
         BadProfile{R"({"fetch": "never"})", R"("fetch": expected ok, fail, throttled or pending, found "never")"},
-        BadProfile{R"({"load": {}})",
-                   R"("load": not supported yet (the ad networks' simulators are not in this build))"},
+        BadProfile{R"({"load": []})", R"("load": expected an object of networks, found [])"},
+        BadProfile{R"({"load": {"house": {}}})", R"("load.house": unknown ad network (direct, mediation))"},
+        BadProfile{R"({"load": {"direct": {"rewardedinterstitial": {}}}})",
+                   R"("load.direct.rewardedinterstitial": unknown format (banner, mrec, interstitial, rewarded, appopen))"},
+        BadProfile{R"({"load": {"mediation": {"banner": {"outcome": "maybe"}}}})",
+                   R"("load.mediation.banner.outcome": expected fill, nofill or silent, found "maybe")"},
+        BadProfile{R"({"load": {"mediation": {"banner": {"after": -2}}}})",
+                   R"("load.mediation.banner.after": expected seconds (a number, not negative), found -2)"},
+        BadProfile{R"({"load": {"mediation": {"banner": {"colour": 1}}}})",
+                   R"("load.mediation.banner.colour": unknown setting (outcome, after))"},
+        BadProfile{R"({"viewer": {"outcome": "skip"}})",
+                   R"("viewer.outcome": expected watch, close or fail, found "skip")"},
+        BadProfile{R"({"viewer": {"for": "long"}})",
+                   R"("viewer.for": expected seconds (a number, not negative), found "long")"},
+        BadProfile{R"({"revenue": {"direct": {"rewarded": "a lot"}}})",
+                   R"("revenue.direct.rewarded": expected US dollars (a number, not negative), found "a lot")"},
         BadProfile{R"({"weather": "rain"})", R"("weather": unknown setting)"}));
 
 }  // namespace

@@ -195,7 +195,11 @@ int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::
         const float frameTime =
             static_cast<float>(std::min(elapsed, static_cast<double>(runtime.clock.maximumDeltaTime)));
         overlays.Update(runtime.clock.realtime);
-        app.Frame(frameTime);
+        // Under a full-screen ad the game runs no frames; the ad's time goes on.
+        if (app.AdCovers())
+            app.PassTimeUnderAd(frameTime);
+        else
+            app.Frame(frameTime);
         // Each haptic pulse of the frame glows at the screen's edges, fading over a short while.
         const int felt = app.haptics().pulses + app.haptics().vibrations;
         if (felt != hapticsSeen) flash = 1.f;
