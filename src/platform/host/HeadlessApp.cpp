@@ -77,18 +77,23 @@ void HeadlessApp::Launch(int sceneIndex, float frameTime) {
     runtime_->Frame(frameTime);
     adTookFocus_ = false;
     timeUnderAd_ = 0;
-    if (AdCovers()) {
+    FollowCover();
+}
+
+void HeadlessApp::FollowCover() {
+    if (!runtime_) return;
+    if (AdCovers() && !adTookFocus_) {
         adTookFocus_ = true;
         runtime_->SetFocus(false);
+    } else if (adTookFocus_ && !AdCovers()) {
+        // The ad has gone (its time up, or closed by the user): the app is in front again.
+        adTookFocus_ = false;
+        runtime_->SetFocus(true);
     }
 }
 
 void HeadlessApp::Frame(float frameTime) {
-    // The focus comes back once the ad has gone (its time up, or closed by the user).
-    if (adTookFocus_ && !AdCovers()) {
-        adTookFocus_ = false;
-        runtime_->SetFocus(true);
-    }
+    FollowCover();
     if (AdCovers()) return;
     if (timeUnderAd_ > 0) {
         // The time under the ad has passed on the real-time clock already; the frame after it spans
@@ -100,21 +105,16 @@ void HeadlessApp::Frame(float frameTime) {
     } else {
         runtime_->Frame(frameTime);
     }
-    if (AdCovers() && !adTookFocus_) {
-        adTookFocus_ = true;
-        runtime_->SetFocus(false);
-    }
+    FollowCover();
 }
 
 void HeadlessApp::PassTimeUnderAd(double seconds) {
+    FollowCover();
     if (!AdCovers()) return;
     runtime_->AdvanceRealtime(seconds);
     timeUnderAd_ += seconds;
     Sim::RunDueWorkerSdkWork(runtime_->clock.realtime);
-    if (adTookFocus_ && !AdCovers()) {
-        adTookFocus_ = false;
-        runtime_->SetFocus(true);
-    }
+    FollowCover();
 }
 
 void HeadlessApp::DismissAdByBackground() {

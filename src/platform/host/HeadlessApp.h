@@ -80,6 +80,9 @@ public:
     // The app went to the background while an ad covered it: the ad is gone without its close
     // event, and the app stays without focus until it is resumed.
     void DismissAdByBackground();
+    // Takes the focus from the app when a full-screen ad has come up, and gives it back once it has
+    // gone; frames and PassTimeUnderAd do it themselves, a caller that just put an ad up may too.
+    void FollowCover();
 
     Runtime& runtime() { return *runtime_; }
     PrefsStore& prefs() { return *prefs_; }

@@ -145,7 +145,11 @@ ScenarioRunner::ScenarioRunner(const HostRegistration& host, Options options, st
     };
     // The addresses the app handed to the browser: "Application.openedUrls[0]".
     hostStatics_["Application"] = [this](Inspector& in) {
-        if (app_) in.Field("openedUrls", app_->runtime().openedUrls);
+        if (!app_) return;
+        in.Field("openedUrls", app_->runtime().openedUrls);
+        // Whether the app has the focus ("Application.focused"): not while an ad covers it or it is
+        // in the background.
+        in.Property("focused", [this] { return app_ && app_->runtime().focused(); });
     };
     if (options_.dataDir) {
         data_.root = *options_.dataDir;
@@ -444,7 +448,10 @@ void ScenarioRunner::Run(const Commands::Call& c) {
     const std::string* text = c.argument ? std::get_if<std::string>(&*c.argument) : nullptr;
     if (find.textOperation) {
         if (!text) FailAction(c.operation + " takes a quoted text");
-        AsGame([&] { find.textOperation(*text); });
+        AsGame([&] {
+            find.textOperation(*text);
+            if (app_) app_->FollowCover();  // an ad the operation put up covers the game from now on
+        });
         return;
     }
     if (text) FailAction(c.operation + " takes no text");
@@ -455,7 +462,10 @@ void ScenarioRunner::Run(const Commands::Call& c) {
             FailAction(c.operation + " takes a whole number");
         argument = static_cast<int>(number);
     }
-    AsGame([&] { find.operation(argument); });
+    AsGame([&] {
+        find.operation(argument);
+        if (app_) app_->FollowCover();
+    });
 }
 
 // ---------------------------------------------------------------- player actions

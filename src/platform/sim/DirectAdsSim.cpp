@@ -41,6 +41,12 @@ struct DirectAdsSim::Core : std::enable_shared_from_this<Core> {
     State state = State::NotStarted;
     std::vector<std::string> testDevices;
     std::map<std::string, int, std::less<>> loads, shows;
+    // What the SDK raised, by format and event ("interstitialClosed", "rewardedRewards"), counted
+    // as it is raised.
+    std::map<std::string, int, std::less<>> events;
+    double lastRevenue = 0;  // what the last impression paid (US dollars)
+    // The full-screen ads the scenario driver loaded through `call DirectAds.Load…`, by format.
+    std::map<std::string, std::shared_ptr<Sdk::FullScreenAd>, std::less<>> driverAds;
 
     // Raises on the SDK's thread, or in the main thread's queue when the app asked for that.
     void Deliver(std::function<void()> work) {
@@ -53,6 +59,14 @@ struct DirectAdsSim::Core : std::enable_shared_from_this<Core> {
         else
             OffMainThread(std::move(guarded));
     }
+    // The same, counting the event under `tally` when it is raised.
+    void Deliver(std::string tally, std::function<void()> work) {
+        Core* self = this;  // alive while the delivered work runs (Deliver holds it)
+        Deliver([self, tally = std::move(tally), work = std::move(work)] {
+            self->Count(self->events, tally);
+            work();
+        });
+    }
     void Later(double seconds, std::function<void()> work) {
         std::weak_ptr<Core> life = weak_from_this();
         After(
@@ -61,6 +75,10 @@ struct DirectAdsSim::Core : std::enable_shared_from_this<Core> {
                 if (life.lock()) work();
             },
             mainThread ? Delivery::MainThread : Delivery::Worker);
+    }
+    void Paid(const Sdk::AdValue& value) {
+        std::lock_guard lock(mutex);
+        lastRevenue = static_cast<double>(value.valueMicros) / 1e6;
     }
     void Count(std::map<std::string, int, std::less<>>& counts, const std::string& format) {
         std::lock_guard lock(mutex);
@@ -112,7 +130,7 @@ protected:
         auto self = this->shared_from_this();
         auto fail = [&](int code, const char* message) {
             Sdk::AdError error{code, message};
-            core->Deliver([self, error] { self->OnAdFullScreenContentFailed.Raise(error); });
+            core->Deliver(self->format_ + "ShowFailed", [self, error] { self->OnAdFullScreenContentFailed.Raise(error); });
         };
         if (destroyed_) return fail(DirectAdsSim::kShowInternalError, "The ad has been destroyed.");
         if (shown_) return fail(DirectAdsSim::kShowAdReused, "The ad has already been shown.");
@@ -120,11 +138,16 @@ protected:
         bool rewarded = std::is_same_v<Base, Sdk::RewardedAd>;
         std::weak_ptr<Core> weakCore = core_;
         auto onEnd = [weakCore, self, userEarnedReward](bool watched) {
-            if (auto c = weakCore.lock())
-                c->Deliver([self, userEarnedReward, watched] {
-                    if (watched && userEarnedReward) userEarnedReward(kReward);
+            if (auto c = weakCore.lock()) {
+                Core* raw = c.get();  // alive while the delivered work runs
+                c->Deliver(self->format_ + "Closed", [raw, self, userEarnedReward, watched] {
+                    if (watched && userEarnedReward) {
+                        raw->Count(raw->events, self->format_ + "Rewards");
+                        userEarnedReward(kReward);
+                    }
                     self->OnAdFullScreenContentClosed.Raise();
                 });
+            }
         };
         switch (core->viewer.Show(kNetwork, format_, adUnitId_, rewarded, onEnd)) {
             case AdViewerSim::ShowResult::Busy:
@@ -138,7 +161,9 @@ protected:
         shown_ = true;
         core->Count(core->shows, format_);
         Sdk::AdValue value = core->PaidValue(format_);
-        core->Deliver([self, value] {
+        Core* raw = core.get();  // alive while the delivered work runs
+        core->Deliver(format_ + "Paid", [raw, self, value] {
+            raw->Paid(value);
             self->OnAdFullScreenContentOpened.Raise();
             self->OnAdImpressionRecorded.Raise();
             self->OnAdPaid.Raise(value);
@@ -206,7 +231,7 @@ public:
         if (!core || destroyed_ || !loaded_ || impressionCounted_.exchange(true)) return;
         std::weak_ptr<BannerViewSim> weakSelf = weak_from_this();
         Sdk::AdValue value = core->PaidValue(format_);
-        core->Deliver([weakSelf, value] {
+        core->Deliver(format_ + "Paid", [weakSelf, value] {
             if (auto self = weakSelf.lock()) self->OnAdPaid.Raise(value);
         });
     }
@@ -260,8 +285,10 @@ private:
             auto core = self->core_.lock();
             if (!core) return;
             if (error) {
+                core->Count(core->events, self->format_ + "LoadFailed");
                 self->OnBannerAdLoadFailed.Raise(*error);
             } else {
+                core->Count(core->events, self->format_ + "Loaded");
                 {
                     std::lock_guard lock(self->mutex_);
                     self->info_ = core->NextResponse();
@@ -275,7 +302,10 @@ private:
                 self->impressionCounted_ = visible;
                 self->OnBannerAdLoaded.Raise();
                 // An impression only where the ad is seen: a hidden view earns nothing.
-                if (visible) self->OnAdPaid.Raise(core->PaidValue(self->format_));
+                if (visible) {
+                    core->Count(core->events, self->format_ + "Paid");
+                    self->OnAdPaid.Raise(core->PaidValue(self->format_));
+                }
             }
             double refresh = Settings().bannerRefreshSeconds;
             core->Later(refresh, [weakSelf, generation] {
@@ -353,9 +383,12 @@ void DirectAdsSim::Load(const char* format, Make make, Sdk::LoadCallback<Ad> onL
     else if (load.outcome == LoadOutcome::NoFill)
         error = LoadError(Sdk::LoadErrorCode::NoFill, "No fill.");
     std::weak_ptr<Core> weakCore = core_;
-    core_->Later(load.after, [weakCore, error, make, onLoaded = std::move(onLoaded)] {
+    std::string tally = format;
+    core_->Later(load.after, [weakCore, error, make, tally, onLoaded = std::move(onLoaded)] {
         auto core = weakCore.lock();
-        if (!core || !onLoaded) return;
+        if (!core) return;
+        core->Count(core->events, tally + (error ? "LoadFailed" : "Loaded"));
+        if (!onLoaded) return;
         if (error) {
             onLoaded(nullptr, error);
             return;
@@ -419,16 +452,64 @@ int DirectAdsSim::Shows(const std::string& format) const {
     return it == core_->shows.end() ? 0 : it->second;
 }
 
+int DirectAdsSim::Heard(const std::string& formatAndEvent) const {
+    std::lock_guard lock(core_->mutex);
+    auto it = core_->events.find(formatAndEvent);
+    return it == core_->events.end() ? 0 : it->second;
+}
+
 void DirectAdsSim::Inspect(Engine::Inspector& in) {
     in.Property("state", [this] { return static_cast<int>(state()); });
     in.Property("started", [this] { return state() == State::Started; });
     in.Property("mainThread", [this] { return raisesOnMainThread(); });
     in.Property("testDevices", [this] { return static_cast<int>(testDeviceIds().size()); });
+    in.Property("lastRevenue", [this] {
+        std::lock_guard lock(core_->mutex);
+        return core_->lastRevenue;
+    });
     for (const char* format : kFormats) {
         std::string f = format;
         in.Property(f + "Loads", [this, f] { return Loads(f); });
         in.Property(f + "Shows", [this, f] { return Shows(f); });
+        for (const char* event : {"Loaded", "LoadFailed", "ShowFailed", "Paid", "Rewards", "Closed"})
+            in.Property(f + event, [this, key = f + event] { return Heard(key); });
     }
+    // The scenario driver stands in for an app here, to try the SDK out on its own:
+    // `call DirectAds.Initialize`, `call DirectAds.LoadInterstitial "unit"`, `call DirectAds.ShowInterstitial`.
+    in.Operation("Initialize", [this] { Initialize(nullptr); });
+    in.Operation("MainThreadDelivery", [this] { SetRaiseAdEventsOnMainThread(true); });
+    auto keep = [this](const char* format) {
+        std::weak_ptr<Core> weakCore = core_;
+        return [weakCore, format](auto ad, auto) {
+            if (auto core = weakCore.lock(); core && ad) {
+                std::lock_guard lock(core->mutex);
+                core->driverAds[format] = ad;
+            }
+        };
+    };
+    in.Operation("LoadInterstitial", [this, keep](std::string_view unit) {
+        LoadInterstitial(std::string(unit), {}, keep("interstitial"));
+    });
+    in.Operation("LoadRewarded", [this, keep](std::string_view unit) {
+        LoadRewarded(std::string(unit), {}, keep("rewarded"));
+    });
+    in.Operation("LoadAppOpen", [this, keep](std::string_view unit) {
+        LoadAppOpen(std::string(unit), Sdk::Orientation::Portrait, {}, keep("appopen"));
+    });
+    auto held = [this](const char* format) {
+        std::lock_guard lock(core_->mutex);
+        auto it = core_->driverAds.find(format);
+        if (it == core_->driverAds.end()) throw std::invalid_argument(std::string("no ") + format + " ad has loaded");
+        return it->second;
+    };
+    in.Operation("ShowInterstitial", [held] { std::static_pointer_cast<Sdk::InterstitialAd>(held("interstitial"))->Show(); });
+    in.Operation("ShowRewarded", [held] { std::static_pointer_cast<Sdk::RewardedAd>(held("rewarded"))->Show([](auto&) {}); });
+    in.Operation("ShowAppOpen", [held] { std::static_pointer_cast<Sdk::AppOpenAd>(held("appopen"))->Show(); });
+    in.Property("appOpenCanShow", [this] {
+        std::lock_guard lock(core_->mutex);
+        auto it = core_->driverAds.find("appopen");
+        return it != core_->driverAds.end() && it->second->CanShowAd();
+    });
 }
 
 }  // namespace Sim

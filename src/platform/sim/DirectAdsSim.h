@@ -62,8 +62,12 @@ public:
     // a banner's refreshes count as loads.
     int Loads(const std::string& format) const;
     int Shows(const std::string& format) const;
+    // How often the SDK raised an event, by format and event: "interstitialLoaded", "…LoadFailed",
+    // "…ShowFailed", "…Paid", "rewardedRewards", "…Closed".
+    int Heard(const std::string& formatAndEvent) const;
 
-    // "DirectAds.state", "DirectAds.interstitialLoads", "DirectAds.rewardedShows", …
+    // "DirectAds.state", "DirectAds.interstitialLoads", "DirectAds.rewardedShows",
+    // "DirectAds.rewardedRewards", …, and operations that let a scenario try the SDK out alone.
     void Inspect(Engine::Inspector& in);
 
     // What the ads and views share with the SDK; they hold it weakly, so that an ad kept past its

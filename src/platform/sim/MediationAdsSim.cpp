@@ -68,6 +68,10 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
     std::map<Key, View> views;
     uint64_t nextGeneration = 0;
     std::map<std::string, int, std::less<>> loads, shows;
+    // What the SDK raised, by format and event ("rewardedHidden", "bannerRevenue"), counted as it
+    // is raised.
+    std::map<std::string, int, std::less<>> events;
+    double lastRevenue = 0;  // what the last impression paid (US dollars)
 
     void Deliver(std::function<void()> work) {
         std::weak_ptr<Core> life = weak_from_this();
@@ -109,9 +113,15 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
         info.revenuePrecision = kRevenuePrecision;
         return info;
     }
+    void Heard(const std::string& format, const char* event) { Count(events, format + event); }
     // An impression: what it paid, to the app and to the product-analytics SDK listening.
-    void Impression(Sdk::Event<const std::string&, const Sdk::MediationAdInfo&>& revenuePaid,
+    void Impression(const std::string& format, Sdk::Event<const std::string&, const Sdk::MediationAdInfo&>& revenuePaid,
                     const Sdk::MediationAdInfo& info) {
+        Heard(format, "Revenue");
+        {
+            std::lock_guard lock(mutex);
+            lastRevenue = info.revenue;
+        }
         revenuePaid.Raise(info.adUnitIdentifier, info);
         if (onImpression) onImpression(info);
     }
@@ -153,6 +163,7 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
         Later(after, [this, format, adUnitId, error] {
             Sdk::MediationFullScreenEvents& events = EventsOf(format);
             if (error) {
+                Heard(format, "LoadFailed");
                 events.OnAdLoadFailedEvent.Raise(adUnitId, *error);
                 return;
             }
@@ -161,6 +172,7 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
                 std::lock_guard lock(mutex);
                 ads[{format, adUnitId}] = {true, info};
             }
+            Heard(format, "Loaded");
             events.OnAdLoadedEvent.Raise(adUnitId, info);
         });
     }
@@ -188,6 +200,7 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
         auto fail = [&](Sdk::MediationErrorCode code, const char* message) {
             Sdk::MediationErrorInfo error = Error(code, message);
             Deliver([this, format, adUnitId, error, info] {
+                Heard(format, "DisplayFailed");
                 EventsOf(format).OnAdDisplayFailedEvent.Raise(adUnitId, error, info);
             });
         };
@@ -200,8 +213,11 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
             Core* c = core.get();
             c->Deliver([c, format, adUnitId, info, watched] {
                 if (watched)
-                    if (Sdk::MediationRewardedEvents* r = c->RewardedEventsOf(format))
+                    if (Sdk::MediationRewardedEvents* r = c->RewardedEventsOf(format)) {
+                        c->Heard(format, "Rewards");
                         r->OnAdReceivedRewardEvent.Raise(adUnitId, kReward, info);
+                    }
+                c->Heard(format, "Hidden");
                 c->EventsOf(format).OnAdHiddenEvent.Raise(adUnitId, info);
             });
         };
@@ -218,8 +234,9 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
         info.revenue = Settings().RevenueOf(kNetwork, format);
         Deliver([this, format, adUnitId, info] {
             Sdk::MediationFullScreenEvents& events = EventsOf(format);
+            Heard(format, "Displayed");
             events.OnAdDisplayedEvent.Raise(adUnitId, info);
-            Impression(events.OnAdRevenuePaidEvent, info);
+            Impression(format, events.OnAdRevenuePaidEvent, info);
         });
     }
 
@@ -265,6 +282,7 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
             const auto& [format, adUnitId] = key;
             Sdk::MediationViewEvents& events = ViewEventsOf(format);
             if (error) {
+                Heard(format, "LoadFailed");
                 events.OnAdLoadFailedEvent.Raise(adUnitId, *error);
             } else {
                 Sdk::MediationAdInfo info = NewInfo(format, adUnitId);
@@ -280,9 +298,10 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
                     });
                     view.impressionCounted = visible;
                 }
+                Heard(format, "Loaded");
                 events.OnAdLoadedEvent.Raise(adUnitId, info);
                 // A refresh keeps the view as it was: a hidden view stays hidden and earns nothing.
-                if (visible) Impression(events.OnAdRevenuePaidEvent, info);
+                if (visible) Impression(format, events.OnAdRevenuePaidEvent, info);
             }
             Later(Settings().bannerRefreshSeconds, [this, key, generation] {
                 if (ViewCurrent(key, generation)) RequestView(key.first, key.second, generation);
@@ -304,7 +323,7 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
             }
         }
         if (firstSight)
-            Deliver([this, format, info = *firstSight] { Impression(ViewEventsOf(format).OnAdRevenuePaidEvent, info); });
+            Deliver([this, format, info = *firstSight] { Impression(format, ViewEventsOf(format).OnAdRevenuePaidEvent, info); });
     }
 
     void MoveView(const std::string& format, const std::string& adUnitId,
@@ -500,6 +519,12 @@ int MediationAdsSim::Shows(const std::string& format) const {
     return it == core_->shows.end() ? 0 : it->second;
 }
 
+int MediationAdsSim::Heard(const std::string& formatAndEvent) const {
+    std::lock_guard lock(core_->mutex);
+    auto it = core_->events.find(formatAndEvent);
+    return it == core_->events.end() ? 0 : it->second;
+}
+
 void MediationAdsSim::Inspect(Engine::Inspector& in) {
     in.Property("state", [this] { return static_cast<int>(state()); });
     in.Property("initialized", [this] { return IsInitialized(); });
@@ -507,11 +532,31 @@ void MediationAdsSim::Inspect(Engine::Inspector& in) {
     in.Property("verbose", [this] { return verbose(); });
     in.Property("mainThread", [this] { return invokesOnMainThread(); });
     in.Property("testDevices", [this] { return static_cast<int>(testDevices().size()); });
+    in.Property("lastRevenue", [this] {
+        std::lock_guard lock(core_->mutex);
+        return core_->lastRevenue;
+    });
     for (const char* format : kFormats) {
         std::string f = format;
         in.Property(f + "Loads", [this, f] { return Loads(f); });
         in.Property(f + "Shows", [this, f] { return Shows(f); });
+        for (const char* event : {"Loaded", "LoadFailed", "Displayed", "DisplayFailed", "Revenue", "Rewards", "Hidden"})
+            in.Property(f + event, [this, key = f + event] { return Heard(key); });
     }
+    // The scenario driver stands in for an app here, to try the SDK out on its own:
+    // `call MediationAds.SetSdkKey "key"`, `call MediationAds.LoadInterstitial "unit"`, …
+    in.Operation("SetSdkKey", [this](std::string_view key) { SetSdkKey(std::string(key)); });
+    in.Operation("InitializeSdk", [this] { InitializeSdk(); });
+    in.Operation("MainThreadDelivery", [this] { SetInvokeEventsOnMainThread(true); });
+    in.Operation("LoadInterstitial", [this](std::string_view unit) { LoadInterstitial(std::string(unit)); });
+    in.Operation("ShowInterstitial", [this](std::string_view unit) { ShowInterstitial(std::string(unit)); });
+    in.Operation("LoadRewardedAd", [this](std::string_view unit) { LoadRewardedAd(std::string(unit)); });
+    in.Operation("ShowRewardedAd", [this](std::string_view unit) { ShowRewardedAd(std::string(unit)); });
+    in.Operation("CreateBanner", [this](std::string_view unit) {
+        CreateBanner(std::string(unit), Sdk::MediationBannerPosition::BottomCenter);
+    });
+    in.Operation("ShowBanner", [this](std::string_view unit) { ShowBanner(std::string(unit)); });
+    in.Operation("HideBanner", [this](std::string_view unit) { HideBanner(std::string(unit)); });
 }
 
 }  // namespace Sim

@@ -86,8 +86,12 @@ public:
     // refreshes count as loads.
     int Loads(const std::string& format) const;
     int Shows(const std::string& format) const;
+    // How often the SDK raised an event, by format and event: "interstitialLoaded", "…LoadFailed",
+    // "…Displayed", "…DisplayFailed", "…Revenue", "rewardedRewards", "…Hidden".
+    int Heard(const std::string& formatAndEvent) const;
 
-    // "MediationAds.state", "MediationAds.rewardedShows", …
+    // "MediationAds.state", "MediationAds.rewardedShows", "MediationAds.rewardedHidden", …, and
+    // operations that let a scenario try the SDK out alone.
     void Inspect(Engine::Inspector& in);
 
     struct Core;
