@@ -8,7 +8,9 @@
 #include "adapters/AttributionComponent.h"
 #include "adapters/FirebaseManager.h"
 #include "adapters/GDPRConsentHandler.h"
-#include "adapters/StandInAdAdapter.h"
+#include "adapters/AdMobAds.h"
+#include "adapters/AdmobEventListener.h"
+#include "adapters/MaxAds.h"
 #include "mediation/AdsManager.h"
 #include "mediation/AdsOrderScriptable.h"
 #include "mediation/CustomAdsScript.h"
@@ -66,9 +68,21 @@ Layer BuildLayer() {
 
     auto* gate = root->AddComponent<AdsManager>();
     sdk->adsManager = gate;
-    // The two ad networks' adapters (stand-ins until the networks themselves are part of the layer).
-    gate->maxAds = root->AddComponent<StandInMediationAdapter>();
-    gate->AdmobManager = root->AddComponent<StandInDirectAdapter>();
+    // The two ad networks' adapters. The mediation network's key and unit ids are its settings
+    // (MaxAdsSettings); the direct network's unit ids are this scene's. None of them is logged.
+    gate->maxAds = root->AddComponent<MaxAds>();
+    auto* admob = root->AddComponent<AdMobAds>();
+    auto* admobEvents = root->AddComponent<AdmobEventListener>();
+    admob->admobEventListener = admobEvents;
+    admobEvents->adMob = admob;
+    admob->AdmobAppId = "ca-app-pub-4182736590215547~6203918475";
+    admob->AdmobAppOpenId = "ca-app-pub-4182736590215547/1837260495";
+    admob->AdmobBannerId = "ca-app-pub-4182736590215547/7719042386";
+    admob->AdmobSquareBannerId = "ca-app-pub-4182736590215547/3065918247";
+    admob->AdmobInterstitialId = "ca-app-pub-4182736590215547/9450273816";
+    admob->AdmobRewardedId = "ca-app-pub-4182736590215547/5286140739";
+    admob->AdmobNativeAdsId = "ca-app-pub-4182736590215547/2613985074";
+    gate->AdmobManager = admob;
 
     auto* order = ScriptableObject::CreateInstance<AdsOrderScriptable>();
     order->AdsCallingOrder = {"AdmobBanner",      "MaxBanner",      "AdmobSqaureBanner",  "MaxSqaureBanner",

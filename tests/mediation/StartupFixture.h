@@ -1,6 +1,6 @@
 #pragma once
 // The facade with the pieces of the layer it talks to (the start-up sequence, the gate with the two
-// stand-in ad adapters, the remote-configuration component with verbose logging on) in one scene,
+// recording ad adapters, the remote-configuration component with verbose logging on) in one scene,
 // on a simulated device whose settings each test may change.
 
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "adapters/FirebaseManager.h"
-#include "adapters/StandInAdAdapter.h"
 #include "mediation/AdsManager.h"
 #include "mediation/PluginsInitializerScript.h"
+#include "mediation/RecordingAdapters.h"
 #include "mediation/SDKManager.h"
 #include "platform/engine/AppStatics.h"
 #include "platform/engine/Log.h"
@@ -55,8 +55,8 @@ protected:
         sdk->pluginsInitializerScript = plugins;
         gate = root->AddComponent<AdsManager>();
         sdk->adsManager = gate;
-        mediation = root->AddComponent<StandInMediationAdapter>();
-        direct = root->AddComponent<StandInDirectAdapter>();
+        mediation = root->AddComponent<RecordingMediationAdapter>();
+        direct = root->AddComponent<RecordingDirectAdapter>();
         gate->maxAds = mediation;
         gate->AdmobManager = direct;
         firebase = root->AddComponent<FirebaseManager>();
@@ -84,8 +84,8 @@ protected:
     SDKManager* sdk = nullptr;
     PluginsInitializerScript* plugins = nullptr;
     AdsManager* gate = nullptr;
-    StandInMediationAdapter* mediation = nullptr;
-    StandInDirectAdapter* direct = nullptr;
+    RecordingMediationAdapter* mediation = nullptr;
+    RecordingDirectAdapter* direct = nullptr;
     FirebaseManager* firebase = nullptr;
 };
 

@@ -29,8 +29,8 @@ class BannerDispatch : public StartupFixture, public ::testing::WithParamInterfa
 TEST_P(BannerDispatch, HidesEverythingThenShowsWhatWasAskedFor) {
     const BannerCase& c = GetParam();
     sdk->ShowBanner(c.type, c.position, c.bannerOnBottom);
-    EXPECT_EQ(mediation->requests.calls, c.mediationCalls);
-    EXPECT_EQ(direct->requests.calls, c.directCalls);
+    EXPECT_EQ(mediation->calls, c.mediationCalls);
+    EXPECT_EQ(direct->calls, c.directCalls);
 }
 
 const std::vector<std::string> kDirectHides = {"HideBanner", "HideSquareBanner"};
@@ -103,7 +103,7 @@ TEST_F(StartupFixture, RewardedRequestWithNothingLoadedShowsTheToastOnTheUiThrea
     sdk->ShowRewardedVideo();
     // Nothing reached the network; the toast is posted to the UI thread and appears at the next
     // frame point.
-    EXPECT_THAT(mediation->requests.calls, IsEmpty());
+    EXPECT_THAT(mediation->calls, IsEmpty());
     EXPECT_THAT(android.toasts, IsEmpty());
     Frames(1);
     EXPECT_THAT(android.toasts, ElementsAre("No Video Available"));
@@ -118,7 +118,7 @@ TEST_F(StartupFixture, AppOpenStepEndsOneSecondLaterWithOrWithoutAnAd) {
     EXPECT_TRUE(SDKManager::AppOpenShownOnMainMenu);
     // No app-open ad is loaded, so none was asked for even on a later launch.
     sdk->AppOpenForMainMenu(true);
-    EXPECT_THAT(direct->requests.calls, IsEmpty());
+    EXPECT_THAT(direct->calls, IsEmpty());
 }
 
 TEST_F(StartupFixture, NoInternetDialogPausesShowsAndResumesAroundItsButton) {

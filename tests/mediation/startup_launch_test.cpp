@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "adapters/StandInAdAdapter.h"
 #include "mediation/PluginsInitializerScript.h"
 #include "mediation/SDKManager.h"
 #include "platform/engine/Log.h"
 #include "platform/host/HeadlessApp.h"
 #include "platform/host/Registration.h"
 #include "platform/sim/ConsentKitSim.h"
+#include "platform/sim/DirectAdsSim.h"
+#include "platform/sim/MediationAdsSim.h"
 #include "platform/sim/RemoteConfigServer.h"
 #include "platform/sim/RemoteConfigSimulator.h"
 #include "platform/sim/SimSettings.h"
@@ -129,8 +130,8 @@ TEST_F(StartupLaunch, StartUpTimeOnTheSimulatedClockIsTheSumOfItsWaits) {
         1.0,                                                                        // before the first plug-in
         Sim::ConsentKitSim::kUpdateSeconds,                                         // consent (no form here)
         remote.dependencyCheck + remote.defaults + remote.fetch + remote.activate,  // remote configuration
-        StandInDirectAdapter::kStartAnswerSeconds,                                  // direct ad network
-        StandInMediationAdapter::kStartAnswerSeconds,                               // mediation network
+        Sim::DirectAdsSim::kStartSeconds,                                           // direct ad network
+        Sim::MediationAdsSim::kStartSeconds,                                        // mediation network
         1.0,                                                                        // the loading screen's second
         1.0,                                                                        // the app-open step
     };

@@ -434,9 +434,11 @@ void BuildOther() {
 
 void Register(HostRegistration& host) {
     SceneRegistry& scenes = host.scenes();
-    scenes.Add(kMain, "EngineTest", BuildMain);
-    scenes.Add(kOther, "EngineTestOther", BuildOther);
-    scenes.Add(kBoard, "EngineTestBoard", BuildBoard);
+    // The engine's own scenes are no part of the game: a launch into one builds nothing of what the
+    // game's start-up leaves behind.
+    scenes.Add(kMain, "EngineTest", BuildMain, SceneStart::FromScratch);
+    scenes.Add(kOther, "EngineTestOther", BuildOther, SceneStart::FromScratch);
+    scenes.Add(kBoard, "EngineTestBoard", BuildBoard, SceneStart::FromScratch);
     host.AddDriverTargets({kBoard}, std::make_shared<BoardTargets>());
     static bool once = [] {
         StaticInspection::Register("TestStatics", [](Inspector& in) {
