@@ -1,5 +1,8 @@
 #include "mediation/TestAdsScript.h"
 
+#include <string_view>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "adapters/AdNetworkAdapters.h"
@@ -27,6 +30,20 @@ std::string Name(E value) {
     for (const EnumName& n : EnumNames(value))
         if (n.value == static_cast<int>(value)) return n.name;
     return std::to_string(static_cast<int>(value));
+}
+
+// What a label shows, line by line, so a check can read one status line of it.
+std::vector<std::string> LinesOf(const Ref<Text>& label) {
+    std::vector<std::string> lines;
+    if (!label) return lines;
+    std::string_view text = label->text;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        lines.emplace_back(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
 }
 
 AdsManager* Gate() {
@@ -136,6 +153,8 @@ void TestAdsScript::Inspect(Inspector& in) {
     in.Field("AdsStatus", AdsStatus);
     in.Field("PingText", PingText);
     in.Field("TimeText", TimeText);
+    in.Property("InitializationTextLines", [this] { return LinesOf(InitializationText); });
+    in.Property("AdsStatusLines", [this] { return LinesOf(AdsStatus); });
     in.Operation("ShowAppOpen", [this] { ShowAppOpen(); });
     in.Operation("ShowBanner", [this] { ShowBanner(); });
     in.Operation("ShowSqaureBanner", [this] { ShowSqaureBanner(); });
