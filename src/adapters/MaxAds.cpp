@@ -257,10 +257,14 @@ Routine MaxAds::WatchForLostClose(uint32_t show) {
         Print::Message(
             {Print::ADCallBackTag, "MAX Interstitial gone with the app in the background, no dismissed event"});
         InterstitialDismissed();
-    } else {
+    } else if (shownAd == MaxFullScreenAd::Rewarded) {
         Print::Message(
             {Print::ADCallBackTag, "MAX Rewarded Video gone with the app in the background, no dismissed event"});
         RewardedAdDismissed();
+    } else {
+        Print::Message({Print::ADCallBackTag,
+                        "MAX Rewarded interstitial gone with the app in the background, no dismissed event"});
+        RewardedInterstitialAdDismissed();
     }
 }
 

@@ -25,9 +25,10 @@
 namespace QuorvelMediation {
 
 // A full-screen ad of this wrapper that is on screen.
-enum class MaxFullScreenAd : int32_t { None = 0, Interstitial = 1, Rewarded = 2 };
+enum class MaxFullScreenAd : int32_t { None = 0, Interstitial = 1, Rewarded = 2, RewardedInterstitial = 3 };
 inline std::span<const Engine::EnumName> EnumNames(MaxFullScreenAd) {
-    static const Engine::EnumName names[] = {{0, "None"}, {1, "Interstitial"}, {2, "Rewarded"}};
+    static const Engine::EnumName names[] = {
+        {0, "None"}, {1, "Interstitial"}, {2, "Rewarded"}, {3, "RewardedInterstitial"}};
     return names;
 }
 
@@ -142,6 +143,7 @@ private:
     void RewardedPingAnswered(bool pingUnderControl);
     void InterstitialDismissed();
     void RewardedAdDismissed();
+    void RewardedInterstitialAdDismissed();
     Engine::Routine WatchForLostClose(uint32_t show);
 
     // "ad_impression" to app analytics, then, for a format given, the attribution report.

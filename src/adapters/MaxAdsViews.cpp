@@ -191,12 +191,21 @@ void MaxAds::LoadRewardedInterstitialAd() {
     if (Sdk::MediationAds* sdk = MediationSdk()) sdk->LoadRewardedInterstitialAd(RewardedInterstitialAdUnitId);
 }
 
+// A full-screen ad like the others: while it is up (and for a second after) the flag keeps the
+// other shows off, and the direct network's resume check from putting an app-open ad over its close.
 void MaxAds::ShowRewardedInterstitialAd() {
     Sdk::MediationAds* sdk = MediationSdk();
     if (!sdk) return;
     Caught("ShowRewardedInterstitialAd", [&] {
-        if (sdk->IsRewardedInterstitialAdReady(RewardedInterstitialAdUnitId))
+        if (!sdk->IsRewardedInterstitialAdReady(RewardedInterstitialAdUnitId)) return;
+        if (RefusedWhileAdShowing("MAX Rewarded interstitial")) return;
+        NoteShown(MaxFullScreenAd::RewardedInterstitial);
+        try {
             sdk->ShowRewardedInterstitialAd(RewardedInterstitialAdUnitId);
+        } catch (...) {
+            ForgetShown();
+            throw;
+        }
     });
 }
 
@@ -216,7 +225,7 @@ void MaxAds::OnRewardedInterstitialAdFailedToDisplayEvent(const std::string&, co
                                                           const Sdk::MediationAdInfo&) {
     Print::Message({Print::ADCallBackTag, "MAX Rewarded interstitial failed to display with error code",
                     Sdk::NameOfMediationError(errorInfo.Code)});
-    LoadRewardedInterstitialAd();
+    RewardedInterstitialAdDismissed();
 }
 
 void MaxAds::OnRewardedInterstitialAdDisplayedEvent(const std::string&, const Sdk::MediationAdInfo&) {
@@ -229,7 +238,15 @@ void MaxAds::OnRewardedInterstitialAdClickedEvent(const std::string&, const Sdk:
 
 void MaxAds::OnRewardedInterstitialAdDismissedEvent(const std::string&, const Sdk::MediationAdInfo&) {
     Print::Message({Print::ADCallBackTag, "MAX Rewarded interstitial ad dismissed"});
+    RewardedInterstitialAdDismissed();
+}
+
+void MaxAds::RewardedInterstitialAdDismissed() {
     LoadRewardedInterstitialAd();
+    // Only an ad this wrapper put up holds the flag; it comes down a second on, as after the others.
+    if (shownAd != MaxFullScreenAd::RewardedInterstitial) return;
+    shownAd = MaxFullScreenAd::None;
+    Invoke("DisableAdsShowingBool", 1.f);
 }
 
 // This format pays nothing into the game.

@@ -337,6 +337,47 @@ TEST_F(MaxRewardedInterstitial, KeepsOneAdLoadedAndItsRewardPaysNothing) {
     EXPECT_TRUE(log.Contains("Ads Server CallBack : MAX Rewarded interstitial received reward"));
 }
 
+TEST_F(MaxRewardedInterstitial, HoldsTheAdShowingFlagLikeTheOtherFullScreenAds) {
+    Started();
+    max->InitializeRewardedInterstitialAds();
+    const Sdk::MediationAdInfo info = Info(kRewardedInter, "REWARDED_INTER", 0.01);
+    sdk.ready.insert(kRewardedInter);
+
+    // Refused while another ad is up, with one line.
+    SDKManager::IsAdShowing = true;
+    max->ShowRewardedInterstitialAd();
+    EXPECT_FALSE(sdk.Called("ShowRewardedInterstitialAd " + kRewardedInter));
+    EXPECT_TRUE(log.Contains("Ads Call : MAX Rewarded interstitial : Not shown: another full-screen ad is on screen"));
+    SDKManager::IsAdShowing = false;
+
+    // Up: the flag is set, and comes down a second after the ad is hidden.
+    max->ShowRewardedInterstitialAd();
+    EXPECT_TRUE(sdk.Called("ShowRewardedInterstitialAd " + kRewardedInter));
+    EXPECT_TRUE(SDKManager::IsAdShowing);
+    Event([&] { sdk.RewardedInterstitial.OnAdHiddenEvent.Raise(kRewardedInter, info); });
+    EXPECT_TRUE(SDKManager::IsAdShowing);
+    RunFor(1.05);
+    EXPECT_FALSE(SDKManager::IsAdShowing);
+
+    // A failed display brings it down the same way.
+    max->ShowRewardedInterstitialAd();
+    Event([&] { sdk.RewardedInterstitial.OnAdDisplayFailedEvent.Raise(kRewardedInter, {-4205, "display"}, info); });
+    RunFor(1.05);
+    EXPECT_FALSE(SDKManager::IsAdShowing);
+
+    // Taken away with the app: dismissed two seconds after the app is back.
+    max->ShowRewardedInterstitialAd();
+    sdk.calls.clear();
+    runtime->SetFocus(false);
+    runtime->SetFocus(true);
+    RunFor(2.1);
+    EXPECT_TRUE(log.Contains("MAX Rewarded interstitial gone with the app in the background"));
+    EXPECT_EQ(sdk.calls, std::vector<std::string>{"LoadRewardedInterstitialAd " + kRewardedInter});
+    RunFor(1.05);
+    EXPECT_FALSE(SDKManager::IsAdShowing);
+    EXPECT_EQ(Rewards(), 0);
+}
+
 TEST_F(MaxRewardedInterstitial, NotReadyShowsNothing) {
     Started();
     max->ShowRewardedInterstitialAd();
