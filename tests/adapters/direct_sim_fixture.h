@@ -166,7 +166,7 @@ public:  // the helpers and parts the table cases reach
             if (e.value("action", "") == "reward_received") ++n;
         return n;
     }
-    std::vector<nlohmann::ordered_json> Revenue() { return app->outbox().Read("attribution"); }
+    std::vector<nlohmann::ordered_json> RevenueRecords() { return app->outbox().Read("attribution"); }
 
     SceneRegistry scenes;
     Host::DataFolder data;

@@ -83,8 +83,9 @@ TEST_P(LoadOutcomes, LeaveTheirStatusAndRetry) {
             EXPECT_TRUE(Logged("Admob AppOpen error is not null : No fill."));
         else
             EXPECT_TRUE(Logged("Low Failed") && Logged("No fill. : Response : ") && Logged(" : Code : 3"));
-        // The retry goes out two seconds after the failure.
-        RunFor(1.1);
+        // The retry goes out two seconds after the failure (the app-open load starts half a second
+        // after the start, the others at once).
+        RunFor(1.6);
         EXPECT_EQ(app->directAds().Loads(format.simFormat), 2);
     }
 }
@@ -265,13 +266,13 @@ void LoadThenShow(DirectSimFixture& f, void (AdMobAds::*request)(), AdCallBack A
     f.RunFor(0.5);
 }
 
-class Revenue : public DirectSimFixture, public ::testing::WithParamInterface<RevenueCase> {};
+class Revenues : public DirectSimFixture, public ::testing::WithParamInterface<RevenueCase> {};
 
-TEST_P(Revenue, EachImpressionReachesAttributionInDollars) {
+TEST_P(Revenues, EachImpressionReachesAttributionInDollars) {
     settings.revenue["direct"][GetParam().simFormat] = 1.5;
     LaunchAndStart();
     GetParam().loadAndShow(*this);
-    auto records = Revenue();
+    auto records = RevenueRecords();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]["name"], "ad_revenue");
     EXPECT_EQ(records[0]["source"], "admob_sdk");
@@ -280,7 +281,7 @@ TEST_P(Revenue, EachImpressionReachesAttributionInDollars) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Formats, Revenue,
+    Formats, Revenues,
     ::testing::Values(
         RevenueCase{"Banner", "banner",
                     [](DirectSimFixture& f) {
