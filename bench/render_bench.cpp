@@ -144,8 +144,11 @@ void BM_RenderHeaviestRunFrame(benchmark::State& state) {
         const std::vector<std::size_t> load = run.Run(20 * 60);
         const auto heaviest = std::max_element(load.begin(), load.end());
         const int frame = static_cast<int>(heaviest - load.begin());
-        run.Run(frame + 1);
-        state.counters["models_and_particles"] = static_cast<double>(*heaviest);
+        // The models are the same frame for frame; a burst's particles are drawn from the ids of
+        // their objects, which go on counting from launch to launch, so the frame reached holds a
+        // few more or fewer: the counter says what is drawn.
+        const std::vector<std::size_t> reached = run.Run(frame + 1);
+        state.counters["models_and_particles"] = static_cast<double>(reached.back());
         state.counters["seconds_into_the_run"] = (frame + 1) / 60.0;
         for (auto _ : state) {
             window->renderer().Draw(run.runtime());
