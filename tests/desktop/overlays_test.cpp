@@ -1,7 +1,8 @@
 // What the simulated Android device puts on the screen is drawn over the game and answers the
 // mouse as a phone's screen would: toasts one at a time for their length, the alert dialog over a
 // dimmed game, its buttons pressed through the simulator, and no press reaching the game while it
-// is up.
+// is up; the consent form; the ad networks' banners at their places and a full-screen ad covering
+// everything until its close button or its time ends it.
 
 #include "platform/host/desktop/Overlays.h"
 
@@ -11,15 +12,20 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "desktop/DesktopFixture.h"
 #include "platform/android/DefaultSharedPreferences.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/host/HeadlessApp.h"
+#include "platform/sim/AdViewerSim.h"
 #include "platform/sim/ConsentKitSim.h"
 #include "platform/sim/SdkThreads.h"
 #include "platform/sim/SimulatedAndroid.h"
@@ -296,6 +302,227 @@ TEST_F(ConsentForm, ItsButtonsAnswerItAtOnce) {
         EXPECT_EQ(dismissed, 1) << "the simulated user answered too";
         EXPECT_EQ(Answer(), c.purposes);
     }
+}
+
+// ---- the ad networks' views and full-screen ads
+
+struct ViewCase {
+    const char* name;
+    const char* format;
+    const char* anchor;  // "" with a point
+    std::optional<std::pair<float, float>> point;
+    int width, height;
+    bool visible, loaded;
+    int screenWidth;  // the screen is 16:9, as the window's default
+    std::optional<Rect> expected;  // engine pixels, y up; none: not on the screen
+};
+
+void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
+
+class AdViews : public ::testing::TestWithParam<ViewCase> {};
+
+TEST_P(AdViews, SitWhereTheirNetworkPutThemAtTheirSizeInDp) {
+    const ViewCase& c = GetParam();
+    Sim::AdViewerSim viewer;
+    Sim::AdViewerSim::View view;
+    view.network = "mediation";
+    view.format = c.format;
+    view.anchor = c.anchor;
+    view.point = c.point;
+    view.width = c.width;
+    view.height = c.height;
+    view.visible = c.visible;
+    view.loaded = c.loaded;
+    viewer.AddView(view);
+    Desktop::Overlays overlays;
+    overlays.Watch(nullptr, nullptr, &viewer);
+    const int screenHeight = c.screenWidth * 16 / 9;
+    const auto places = overlays.AdViewsLayout(c.screenWidth, screenHeight);
+    ASSERT_EQ(places.size(), c.expected ? 1u : 0u);
+    if (!c.expected) return;
+    const Rect& r = places.front().place;
+    EXPECT_NEAR(r.x, c.expected->x, 0.01f);
+    EXPECT_NEAR(r.y, c.expected->y, 0.01f);
+    EXPECT_NEAR(r.width, c.expected->width, 0.01f);
+    EXPECT_NEAR(r.height, c.expected->height, 0.01f);
+    EXPECT_FALSE(overlays.Press(r.center(), c.screenWidth, screenHeight)) << "a banner took the game's press";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdViews,
+    ::testing::Values(
+        // On a 360 px screen a dp is a pixel.
+        ViewCase{"bottom_centre", "banner", "BottomCenter", {}, 320, 50, true, true, 360, Rect{20, 0, 320, 50}},
+        ViewCase{"top_of_the_direct_network", "banner", "Top", {}, 320, 50, true, true, 360, Rect{20, 590, 320, 50}},
+        ViewCase{"adaptive_takes_the_width", "banner", "Bottom", {}, -1, 50, true, true, 360, Rect{0, 0, 360, 50}},
+        ViewCase{"bottom_right", "banner", "BottomRight", {}, 320, 50, true, true, 360, Rect{40, 0, 320, 50}},
+        ViewCase{"mrec_top_centre", "mrec", "TopCenter", {}, 300, 250, true, true, 360, Rect{30, 390, 300, 250}},
+        ViewCase{"mrec_centred", "mrec", "Centered", {}, 300, 250, true, true, 360, Rect{30, 195, 300, 250}},
+        ViewCase{"mrec_centre_left", "mrec", "CenterLeft", {}, 300, 250, true, true, 360, Rect{0, 195, 300, 250}},
+        // A point is the view's top-left corner, from the screen's top-left.
+        ViewCase{"at_a_point", "banner", "", std::pair{10.f, 40.f}, 320, 50, true, true, 360, Rect{10, 550, 320, 50}},
+        // The window's 540 px: a dp is 1.5 pixels.
+        ViewCase{"scaled_with_the_width", "banner", "BottomCenter", {}, 320, 50, true, true, 540, Rect{30, 0, 480, 75}},
+        ViewCase{"hidden", "banner", "BottomCenter", {}, 320, 50, false, true, 360, std::nullopt},
+        ViewCase{"without_an_ad_in_it", "mrec", "TopCenter", {}, 300, 250, true, false, 360, std::nullopt}),
+    [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
+
+// A launch whose game is a green wall filling the screen, drawn at 360 x 640, and whose phone
+// shows the ads the test puts on it.
+class AdScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window_ = OpenOffscreen(360, 640);
+        if (!window_) return;
+        scenes_.Add(0, "green", [] {
+            GameObject* eye = GameObject::Create("Camera");
+            eye->transform()->localPosition = {0.f, 0.f, -3.f};
+            eye->AddComponent<Camera>();
+            GameObject* wall = GameObject::Create("Wall");
+            wall->transform()->localScale = Vector3::One() * 20.f;
+            wall->transform()->localPosition = {0.f, 0.f, 12.f};
+            wall->AddComponent<MeshRenderer>()->color = Color{0.f, 1.f, 0.f};
+        });
+        Host::HeadlessApp::Options options;
+        options.data.root =
+            std::filesystem::temp_directory_path() / ("tesslin-ads-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(options.data.root);
+        std::filesystem::create_directories(options.data.root);
+        root_ = options.data.root;
+        options.services.simSettings = &settings_;
+        window_->renderer().SetOverlay(
+            [this](Desktop::OverlayPainter& painter, int w, int h) { overlays_.Draw(painter, w, h); });
+        options.onRuntimeCreated = [this](Runtime& runtime) { window_->Attach(runtime); };
+        app_ = std::make_unique<Host::HeadlessApp>(scenes_, options);
+        app_->Launch(0, 1.f / 60.f);
+        overlays_.Watch(&app_->android(), &app_->consentKit(), &app_->adViewer());
+    }
+    void TearDown() override {
+        if (app_) app_->Quit();
+        app_.reset();
+        window_.reset();
+        if (!root_.empty()) std::filesystem::remove_all(root_);
+    }
+
+    // Puts a full-screen ad up as a network does; how it ended is kept.
+    void ShowAd(const std::string& format, bool rewarded) {
+        ASSERT_EQ(app_->adViewer().Show("direct", format, "unit-1", rewarded,
+                                        [this](bool watched) { ended_.push_back(watched); }),
+                  Sim::AdViewerSim::ShowResult::Shown);
+        app_->FollowCover();
+    }
+    // The screen as it is now (the host draws it under an ad too, with no frame of the game).
+    Picture Screen() {
+        window_->renderer().Draw(app_->runtime());
+        return window_->renderer().ReadBack();
+    }
+    static bool Green(const uint8_t* px) { return px[1] > 120 && px[0] < 60 && px[2] < 60; }
+    static const uint8_t* At(const Picture& p, Vector2 at) {
+        return p.At(static_cast<int>(at.x), p.height - 1 - static_cast<int>(at.y));
+    }
+    // Pixels inside the area that differ clearly from its corner's colour: a label's.
+    static int Marked(const Picture& p, const Rect& area) {
+        const uint8_t* face = At(p, {area.x + 2.f, area.y + 2.f});
+        int marked = 0;
+        for (int y = static_cast<int>(area.y) + 1; y < static_cast<int>(area.yMax()) - 1; ++y)
+            for (int x = static_cast<int>(area.x) + 1; x < static_cast<int>(area.xMax()) - 1; ++x)
+                marked += std::abs(At(p, {static_cast<float>(x), static_cast<float>(y)})[0] - face[0]) > 60;
+        return marked;
+    }
+
+    std::unique_ptr<Desktop::Window> window_;
+    SceneRegistry scenes_;
+    Sim::SimSettings settings_;
+    std::filesystem::path root_;
+    Desktop::Overlays overlays_;
+    std::unique_ptr<Host::HeadlessApp> app_;
+    std::vector<bool> ended_;
+};
+
+// A banner at the bottom and an MREC at the top are drawn as light, labelled boxes at their places;
+// the game shows around them.
+TEST_F(AdScreen, BannersAreDrawnAtTheirPlacesOverTheGame) {
+    if (!window_) return;
+    for (auto [format, anchor, w, h] : {std::tuple{"banner", "BottomCenter", 320, 50}, {"mrec", "TopCenter", 300, 250}}) {
+        Sim::AdViewerSim::View view;
+        view.network = "mediation";
+        view.format = format;
+        view.anchor = anchor;
+        view.width = w;
+        view.height = h;
+        view.visible = view.loaded = true;
+        app_->adViewer().AddView(view);
+    }
+    const Picture frame = Screen();
+    const auto places = overlays_.AdViewsLayout(360, 640);
+    ASSERT_EQ(places.size(), 2u);
+    for (const auto& view : places) {
+        SCOPED_TRACE(view.format);
+        EXPECT_GT(At(frame, {view.place.x + 4.f, view.place.yMax() - 4.f})[0], 200) << "no light face";
+        EXPECT_GT(Marked(frame, view.place), 40) << "no label";
+    }
+    EXPECT_TRUE(Green(At(frame, {180.f, 320.f}))) << "the game between them is covered";
+}
+
+// A full-screen ad covers everything with what it is, its seconds left and a close button; every
+// press goes to it; its close button ends it unwatched through the viewer, and the game has its
+// focus back with its next frame.
+TEST_F(AdScreen, AFullScreenAdCoversTheGameUntilItsCloseButtonIsPressed) {
+    if (!window_) return;
+    settings_.viewerSeconds = 5.0;
+    ShowAd("rewarded", true);
+    ASSERT_TRUE(overlays_.adCoverShown());
+    EXPECT_FALSE(app_->runtime().focused());
+    auto cover = overlays_.AdCoverLayout(360, 640);
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->kind, "Rewarded video from the direct network");
+    EXPECT_TRUE(cover->rewarded);
+    EXPECT_EQ(cover->secondsLeft, 5);
+    app_->PassTimeUnderAd(2.2);
+    cover = overlays_.AdCoverLayout(360, 640);
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->secondsLeft, 3) << "the countdown follows the ad's clock";
+    ASSERT_EQ(cover->buttons.size(), 1u);
+    const Rect close = cover->buttons.front().second;
+    EXPECT_GT(close.x, 360.f * 0.75f) << "the close button is at the right";
+    EXPECT_GT(close.y, 640.f * 0.85f) << "the close button is at the top";
+
+    const Picture covered = Screen();
+    EXPECT_GT(Marked(covered, cover->title), 40) << "no title";
+    EXPECT_GT(Marked(covered, close), 10) << "the close button has no X";
+    EXPECT_GT(Marked(covered, cover->countdown), 20) << "no countdown";
+    for (Vector2 p : {Vector2{5.f, 5.f}, Vector2{180.f, 100.f}, Vector2{350.f, 500.f}})
+        EXPECT_FALSE(Green(At(covered, p))) << "the game shows through the cover at " << p.x << "," << p.y;
+
+    for (Vector2 beside : {Vector2{180.f, 320.f}, Vector2{5.f, 5.f}, cover->countdown.center()}) {
+        EXPECT_TRUE(overlays_.Press(beside, 360, 640));
+        EXPECT_TRUE(overlays_.adCoverShown());
+    }
+    EXPECT_TRUE(ended_.empty());
+    EXPECT_TRUE(overlays_.Press(close.center(), 360, 640));
+    EXPECT_FALSE(overlays_.adCoverShown());
+    EXPECT_FALSE(app_->adViewer().Covers());
+    EXPECT_EQ(ended_, std::vector<bool>{false}) << "closed early: not watched";
+    app_->Frame(1.f / 60.f);
+    EXPECT_TRUE(app_->runtime().focused());
+    EXPECT_FALSE(overlays_.Press({180.f, 320.f}, 360, 640)) << "with the ad gone the press is the game's";
+    EXPECT_TRUE(Green(At(Screen(), {180.f, 100.f}))) << "the cover is still drawn";
+}
+
+// Left alone the ad ends by itself when its time is up, and the cover goes with it.
+TEST_F(AdScreen, TheCoverGoesWhenTheAdsTimeIsUp) {
+    if (!window_) return;
+    settings_.viewerSeconds = 1.0;
+    ShowAd("interstitial", false);
+    auto cover = overlays_.AdCoverLayout(360, 640);
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->kind, "Interstitial from the direct network");
+    EXPECT_FALSE(cover->rewarded);
+    for (int i = 0; i < 70 && app_->AdCovers(); ++i)
+        app_->PassTimeUnderAd(1.0 / 60.0);
+    EXPECT_FALSE(overlays_.adCoverShown());
+    EXPECT_EQ(ended_, std::vector<bool>{true});
 }
 
 }  // namespace

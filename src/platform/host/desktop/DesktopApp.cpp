@@ -51,8 +51,13 @@ public:
                 case SDL_QUIT:
                     return false;
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) runtime.SetFocus(true);
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) runtime.SetFocus(false);
+                    // An ad that covers the game holds the focus until it goes (the host gives it
+                    // back then); switching away takes the ad off the screen, as on a phone.
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !app_.AdCovers()) runtime.SetFocus(true);
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        if (app_.AdCovers()) app_.DismissAdByBackground();
+                        runtime.SetFocus(false);
+                    }
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window_.SyncScreen(runtime);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
@@ -139,14 +144,17 @@ int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::
     launch.services.simSettings = &sim;
     Overlays overlays;
     window->renderer().SetOverlay([&](OverlayPainter& painter, int w, int h) { overlays.Draw(painter, w, h); });
+    Host::HeadlessApp* launched = nullptr;  // the app below, once made
     launch.onRuntimeCreated = [&](Runtime& runtime) {
         window->Attach(runtime);
         overlays.Watch(dynamic_cast<Sim::SimulatedAndroid*>(&Android::Current()),
-                       dynamic_cast<Sim::ConsentKitSim*>(Services::Current().consentKit));
+                       dynamic_cast<Sim::ConsentKitSim*>(Services::Current().consentKit),
+                       launched ? &launched->adViewer() : nullptr);
         if (sound) runtime.System<AudioSystem>().SetDevice(sound.get());
         if (haptics) Haptics::Install(haptics.get());
     };
     Host::HeadlessApp app(scenes, launch);
+    launched = &app;
     haptics = std::make_unique<DesktopHaptics>(app.haptics(), controllers);
     const float firstFrame = 1.f / 60.f;
     const int scene = options.scene.value_or(FirstScene(scenes));
@@ -195,11 +203,14 @@ int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::
         const float frameTime =
             static_cast<float>(std::min(elapsed, static_cast<double>(runtime.clock.maximumDeltaTime)));
         overlays.Update(runtime.clock.realtime);
-        // Under a full-screen ad the game runs no frames; the ad's time goes on.
-        if (app.AdCovers())
+        // Under a full-screen ad the game runs no frames; the ad's time goes on, and the screen is
+        // drawn all the same (the cover's seconds count down; the game's picture stays as it was).
+        if (app.AdCovers()) {
             app.PassTimeUnderAd(frameTime);
-        else
+            window->renderer().Draw(runtime);
+        } else {
             app.Frame(frameTime);
+        }
         // Each haptic pulse of the frame glows at the screen's edges, fading over a short while.
         const int felt = app.haptics().pulses + app.haptics().vibrations;
         if (felt != hapticsSeen) flash = 1.f;
