@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <stdexcept>
+#include <set>
 #include <type_traits>
 
 #include "platform/engine/DeviceClock.h"
@@ -45,6 +46,8 @@ struct DirectAdsSim::Core : std::enable_shared_from_this<Core> {
     // as it is raised.
     std::map<std::string, int, std::less<>> events;
     double lastRevenue = 0;  // what the last impression paid (US dollars)
+    // Formats whose last ad to go up on the screen came after their last fill.
+    std::set<std::string, std::less<>> shownSinceFill;
     // The full-screen ads the scenario driver loaded through `call DirectAds.Load…`, by format.
     std::map<std::string, std::shared_ptr<Sdk::FullScreenAd>, std::less<>> driverAds;
 
@@ -127,6 +130,7 @@ protected:
     void ShowAd(std::function<void(const Sdk::Reward&)> userEarnedReward) {
         std::shared_ptr<Core> core = core_.lock();
         if (!core) return;
+        core->Count(core->events, format_ + "ShowRequests");  // counted as asked, put up or not
         auto self = this->shared_from_this();
         auto fail = [&](int code, const char* message) {
             Sdk::AdError error{code, message};
@@ -160,6 +164,10 @@ protected:
         }
         shown_ = true;
         core->Count(core->shows, format_);
+        {
+            std::lock_guard lock(core->mutex);
+            core->shownSinceFill.insert(format_);
+        }
         Sdk::AdValue value = core->PaidValue(format_);
         Core* raw = core.get();  // alive while the delivered work runs
         core->Deliver(format_ + "Paid", [raw, self, value] {
@@ -393,6 +401,10 @@ void DirectAdsSim::Load(const char* format, Make make, Sdk::LoadCallback<Ad> onL
             onLoaded(nullptr, error);
             return;
         }
+        {
+            std::lock_guard lock(core->mutex);
+            core->shownSinceFill.erase(tally);
+        }
         onLoaded(make(weakCore, core->NextResponse()), std::nullopt);
     });
 }
@@ -452,6 +464,11 @@ int DirectAdsSim::Shows(const std::string& format) const {
     return it == core_->shows.end() ? 0 : it->second;
 }
 
+bool DirectAdsSim::ShownSinceLastFill(const std::string& format) const {
+    std::lock_guard lock(core_->mutex);
+    return core_->shownSinceFill.contains(format);
+}
+
 int DirectAdsSim::Heard(const std::string& formatAndEvent) const {
     std::lock_guard lock(core_->mutex);
     auto it = core_->events.find(formatAndEvent);
@@ -471,7 +488,7 @@ void DirectAdsSim::Inspect(Engine::Inspector& in) {
         std::string f = format;
         in.Property(f + "Loads", [this, f] { return Loads(f); });
         in.Property(f + "Shows", [this, f] { return Shows(f); });
-        for (const char* event : {"Loaded", "LoadFailed", "ShowFailed", "Paid", "Rewards", "Closed"})
+        for (const char* event : {"Loaded", "LoadFailed", "ShowRequests", "ShowFailed", "Paid", "Rewards", "Closed"})
             in.Property(f + event, [this, key = f + event] { return Heard(key); });
     }
     // The scenario driver stands in for an app here, to try the SDK out on its own:

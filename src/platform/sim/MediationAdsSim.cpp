@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -72,6 +73,8 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
     // is raised.
     std::map<std::string, int, std::less<>> events;
     double lastRevenue = 0;  // what the last impression paid (US dollars)
+    // Formats whose last ad to go up on the screen came after their last fill (of any ad unit).
+    std::set<std::string, std::less<>> shownSinceFill;
 
     void Deliver(std::function<void()> work) {
         std::weak_ptr<Core> life = weak_from_this();
@@ -171,6 +174,7 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
             {
                 std::lock_guard lock(mutex);
                 ads[{format, adUnitId}] = {true, info};
+                shownSinceFill.erase(format);
             }
             Heard(format, "Loaded");
             events.OnAdLoadedEvent.Raise(adUnitId, info);
@@ -184,6 +188,7 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
     }
 
     void ShowFullScreen(const std::string& format, const std::string& adUnitId, const std::string& placement) {
+        Heard(format, "ShowRequests");  // counted as asked, put up or not
         Sdk::MediationAdInfo info;
         bool ready = false;
         {
@@ -231,6 +236,10 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
         if (result == AdViewerSim::ShowResult::Failed)
             return fail(Sdk::MediationErrorCode::AdDisplayFailed, "Ad display failed");
         Count(shows, format);
+        {
+            std::lock_guard lock(mutex);
+            shownSinceFill.insert(format);
+        }
         info.revenue = Settings().RevenueOf(kNetwork, format);
         Deliver([this, format, adUnitId, info] {
             Sdk::MediationFullScreenEvents& events = EventsOf(format);
@@ -519,6 +528,11 @@ int MediationAdsSim::Shows(const std::string& format) const {
     return it == core_->shows.end() ? 0 : it->second;
 }
 
+bool MediationAdsSim::ShownSinceLastFill(const std::string& format) const {
+    std::lock_guard lock(core_->mutex);
+    return core_->shownSinceFill.contains(format);
+}
+
 int MediationAdsSim::Heard(const std::string& formatAndEvent) const {
     std::lock_guard lock(core_->mutex);
     auto it = core_->events.find(formatAndEvent);
@@ -540,7 +554,8 @@ void MediationAdsSim::Inspect(Engine::Inspector& in) {
         std::string f = format;
         in.Property(f + "Loads", [this, f] { return Loads(f); });
         in.Property(f + "Shows", [this, f] { return Shows(f); });
-        for (const char* event : {"Loaded", "LoadFailed", "Displayed", "DisplayFailed", "Revenue", "Rewards", "Hidden"})
+        for (const char* event :
+             {"Loaded", "LoadFailed", "ShowRequests", "Displayed", "DisplayFailed", "Revenue", "Rewards", "Hidden"})
             in.Property(f + event, [this, key = f + event] { return Heard(key); });
     }
     // The scenario driver stands in for an app here, to try the SDK out on its own:

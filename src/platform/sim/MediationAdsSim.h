@@ -87,8 +87,11 @@ public:
     int Loads(const std::string& format) const;
     int Shows(const std::string& format) const;
     // How often the SDK raised an event, by format and event: "interstitialLoaded", "…LoadFailed",
-    // "…Displayed", "…DisplayFailed", "…Revenue", "rewardedRewards", "…Hidden".
+    // "…Displayed", "…DisplayFailed", "…Revenue", "rewardedRewards", "…Hidden"; and the shows asked
+    // for, as they are asked ("interstitialShowRequests").
     int Heard(const std::string& formatAndEvent) const;
+    // Whether an ad of the format has gone up on the screen since the format last filled.
+    bool ShownSinceLastFill(const std::string& format) const;
 
     // "MediationAds.state", "MediationAds.rewardedShows", "MediationAds.rewardedHidden", …, and
     // operations that let a scenario try the SDK out alone.

@@ -1,0 +1,135 @@
+#include "autoplay/AdInvariants.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "adapters/AdMobAds.h"
+#include "mediation/AdsManager.h"
+#include "mediation/SDKManager.h"
+#include "platform/sdk/Outbox.h"
+#include "platform/sim/AdViewerSim.h"
+#include "platform/sim/DirectAdsSim.h"
+#include "platform/sim/MediationAdsSim.h"
+
+namespace Autoplay {
+
+using QuorvelMediation::AdCallBack;
+
+AdInvariants::AdInvariants(Sources sources) : sources_(sources) {}
+
+void AdInvariants::ReadRewards() {
+    if (sources_.direct) direct_.earned = sources_.direct->Heard("rewardedRewards");
+    if (sources_.mediation) mediation_.earned = sources_.mediation->Heard("rewardedRewards");
+    direct_.paid = mediation_.paid = 0;
+    if (!sources_.outbox) return;
+    // Each reward paid into the game reports itself to product analytics, naming the network.
+    for (const auto& event : sources_.outbox->Read("product")) {
+        if (event.value("name", "") != "ad" || event.value("action", "") != "reward_received") continue;
+        std::string sdk = event.value("sdk", "");
+        if (sdk == "admob") ++direct_.paid;
+        if (sdk == "max") ++mediation_.paid;
+    }
+}
+
+void AdInvariants::Report(const std::string& key, const std::string& what) {
+    if (std::find(open_.begin(), open_.end(), key) != open_.end()) return;
+    open_.push_back(key);
+    violations_.push_back(fmt::format("at {:.2f} s: {}", now_, what));
+}
+
+void AdInvariants::Clear(const std::string& key) { std::erase(open_, key); }
+
+void AdInvariants::Check(double realtime, bool foreground) {
+    now_ = realtime;
+    // The outbox is read back whole, so not every frame: a reward is paid some frames after it was
+    // earned, and a reward paid twice shows within the quarter second, long before another ad
+    // could have earned the next.
+    int earned = (sources_.direct ? sources_.direct->Heard("rewardedRewards") : 0) +
+                 (sources_.mediation ? sources_.mediation->Heard("rewardedRewards") : 0);
+    if (earned != lastEarned_ || lastRead_ < 0 || realtime - lastRead_ >= kRewardReadSeconds) {
+        ReadRewards();
+        lastEarned_ = earned;
+        lastRead_ = realtime;
+    }
+    auto paidAtMostEarned = [&](const char* network, const Rewards& r) {
+        std::string key = std::string("overpaid ") + network;
+        if (r.paid > r.earned)
+            Report(key, fmt::format("{} rewards paid on the {} network, {} earned", r.paid, network, r.earned));
+        else
+            Clear(key);
+    };
+    paidAtMostEarned("direct", direct_);
+    paidAtMostEarned("mediation", mediation_);
+
+    // A show raises the layer's flag before any ad is up, and one that fails lowers it a second
+    // after the failure: each show asked of an SDK, put up or refused, starts the wait again.
+    int showActivity = ShowActivity();
+    bool covered = sources_.viewer && sources_.viewer->Covers();
+    if (covered || !foreground || showActivity != lastShowActivity_) {
+        lastShowActivity_ = showActivity;
+        clearSince_ = -1;
+        return;
+    }
+    if (clearSince_ < 0) clearSince_ = realtime;
+    if (realtime - clearSince_ + 1e-9 < kSettleSeconds) return;
+
+    QuorvelMediation::SDKManager* manager = QuorvelMediation::SDKManager::Instance.Get();
+    QuorvelMediation::AdsManager* gate = manager ? manager->adsManager.Get() : nullptr;
+    auto* admob = gate ? dynamic_cast<QuorvelMediation::AdMobAds*>(gate->AdmobManager.Get()) : nullptr;
+
+    auto hold = [&](const std::string& key, bool holds, const std::string& what) {
+        if (holds)
+            Clear(key);
+        else
+            Report(key, what);
+    };
+    double clear = realtime - clearSince_;
+    hold("IsAdShowing", !QuorvelMediation::SDKManager::IsAdShowing,
+         fmt::format("SDKManager.IsAdShowing is true {:.1f} s after the last ad left the screen", clear));
+    if (admob)
+        hold("isShowingAd", !admob->isShowingAd,
+             fmt::format("AdMobAds.isShowingAd is true {:.1f} s after the last ad left the screen", clear));
+    if (!gate) return;
+
+    // A shown ad has used up its load: the status may say Loaded again only after a new fill.
+    auto notLoadedOnceShown = [&](const char* status, AdCallBack value, bool shownSinceFill) {
+        hold(std::string("status ") + status, value != AdCallBack::Loaded || !shownSinceFill,
+             fmt::format("AdsManager.{} is Loaded for an ad that was shown", status));
+    };
+    if (sources_.direct) {
+        notLoadedOnceShown("AdmobIntersitialCallBack", gate->AdmobIntersitialCallBack,
+                           sources_.direct->ShownSinceLastFill("interstitial"));
+        notLoadedOnceShown("AdmobRewardedCallBack", gate->AdmobRewardedCallBack,
+                           sources_.direct->ShownSinceLastFill("rewarded"));
+    }
+    if (sources_.mediation) {
+        notLoadedOnceShown("MaxIntersitialCallBack", gate->MaxIntersitialCallBack,
+                           sources_.mediation->ShownSinceLastFill("interstitial"));
+        notLoadedOnceShown("MaxRewardedCallBack", gate->MaxRewardedCallBack,
+                           sources_.mediation->ShownSinceLastFill("rewarded"));
+    }
+}
+
+int AdInvariants::ShowActivity() const {
+    int n = 0;
+    if (sources_.direct)
+        for (const char* format : {"interstitial", "rewarded", "appopen"})
+            n += sources_.direct->Heard(std::string(format) + "ShowRequests");
+    if (sources_.mediation)
+        for (const char* format : {"interstitial", "rewarded", "rewardedinterstitial"})
+            n += sources_.mediation->Heard(std::string(format) + "ShowRequests");
+    return n;
+}
+
+void AdInvariants::CheckSettled() {
+    ReadRewards();
+    auto allPaid = [&](const char* network, const Rewards& r) {
+        if (r.paid != r.earned)
+            violations_.push_back(fmt::format("at the end: {} rewards earned on the {} network, {} paid", r.earned,
+                                              network, r.paid));
+    };
+    allPaid("direct", direct_);
+    allPaid("mediation", mediation_);
+}
+
+}  // namespace Autoplay
