@@ -1,7 +1,8 @@
 #include "autoplay/AdInvariants.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "adapters/AdMobAds.h"
 #include "mediation/AdsManager.h"
@@ -125,8 +126,8 @@ void AdInvariants::CheckSettled() {
     ReadRewards();
     auto allPaid = [&](const char* network, const Rewards& r) {
         if (r.paid != r.earned)
-            violations_.push_back(fmt::format("at the end: {} rewards earned on the {} network, {} paid", r.earned,
-                                              network, r.paid));
+            violations_.push_back(
+                fmt::format("at the end: {} rewards earned on the {} network, {} paid", r.earned, network, r.paid));
     };
     allPaid("direct", direct_);
     allPaid("mediation", mediation_);

@@ -5,12 +5,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "adapters/AdMobAds.h"
 #include "adapters/AdmobEventListener.h"
@@ -161,8 +161,9 @@ TEST_P(RandomAdRequests, KeepEveryInvariantAgainstNetworksThatFailAtRandom) {
     const char* mediationFormats[] = {"interstitial", "rewarded"};
     auto randomLoad = [&](const char* network, const char* format) {
         double roll = seconds(0, 1);
-        Sim::LoadOutcome outcome =
-            roll < 0.6 ? Sim::LoadOutcome::Fill : roll < 0.85 ? Sim::LoadOutcome::NoFill : Sim::LoadOutcome::Silent;
+        Sim::LoadOutcome outcome = roll < 0.6    ? Sim::LoadOutcome::Fill
+                                   : roll < 0.85 ? Sim::LoadOutcome::NoFill
+                                                 : Sim::LoadOutcome::Silent;
         settings.SetLoad(network, format, outcome, seconds(0.2, 3));
     };
 
@@ -172,23 +173,44 @@ TEST_P(RandomAdRequests, KeepEveryInvariantAgainstNetworksThatFailAtRandom) {
         for (const char* format : mediationFormats)
             randomLoad("mediation", format);
         double roll = seconds(0, 1);
-        settings.viewer = roll < 0.5 ? Sim::ViewerOutcome::Watch : roll < 0.8 ? Sim::ViewerOutcome::Close
-                                                                              : Sim::ViewerOutcome::Fail;
+        settings.viewer = roll < 0.5   ? Sim::ViewerOutcome::Watch
+                          : roll < 0.8 ? Sim::ViewerOutcome::Close
+                                       : Sim::ViewerOutcome::Fail;
         settings.viewerSeconds = seconds(0.5, 4);
         settings.network = !chance(0.1);
 
         {
             switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
-                case 0: layer.max->LoadInterstitial(); break;
-                case 1: layer.max->LoadRewardedAd(); break;
-                case 2: layer.admob->RequestInterstitial(); break;
-                case 3: layer.admob->RequestRewardBasedVideo(); break;
-                case 4: layer.admob->LoadOpenAd(); break;
-                case 5: layer.max->ShowInterstitial(); break;
-                case 6: layer.max->ShowRewardedAd(); break;
-                case 7: layer.admob->ShowInterstitial(); break;
-                case 8: layer.admob->ShowRewardBasedVideo(); break;
-                case 9: layer.admob->ShowOpenAd(); break;
+                case 0:
+                    layer.max->LoadInterstitial();
+                    break;
+                case 1:
+                    layer.max->LoadRewardedAd();
+                    break;
+                case 2:
+                    layer.admob->RequestInterstitial();
+                    break;
+                case 3:
+                    layer.admob->RequestRewardBasedVideo();
+                    break;
+                case 4:
+                    layer.admob->LoadOpenAd();
+                    break;
+                case 5:
+                    layer.max->ShowInterstitial();
+                    break;
+                case 6:
+                    layer.max->ShowRewardedAd();
+                    break;
+                case 7:
+                    layer.admob->ShowInterstitial();
+                    break;
+                case 8:
+                    layer.admob->ShowRewardBasedVideo();
+                    break;
+                case 9:
+                    layer.admob->ShowOpenAd();
+                    break;
             }
         }
         app_->FollowCover();
@@ -215,8 +237,8 @@ TEST_P(RandomAdRequests, KeepEveryInvariantAgainstNetworksThatFailAtRandom) {
     settings = Sim::SimSettings{};
     RunFor(20, invariants);
     invariants.CheckSettled();
-    EXPECT_TRUE(invariants.ok()) << Listed(invariants.violations()) << "\nthe layer's log up to the first:"
-                                 << firstBreachLog.value_or("");
+    EXPECT_TRUE(invariants.ok()) << Listed(invariants.violations())
+                                 << "\nthe layer's log up to the first:" << firstBreachLog.value_or("");
     // The run reached what it is about: rewards earned and paid on both networks, ads shown.
     EXPECT_GT(invariants.directRewards().earned, 0);
     EXPECT_GT(invariants.mediationRewards().earned, 0);
@@ -251,8 +273,10 @@ TEST_F(AdInvariantsTest, FindsARewardPaidTwiceAFlagLeftUpAndAStatusLeftLoaded) {
     ASSERT_EQ(invariants.violations().size(), 4u) << Listed(invariants.violations());
     EXPECT_THAT(invariants.violations()[0], ::testing::HasSubstr("2 rewards paid on the mediation network, 1 earned"));
     EXPECT_THAT(invariants.violations()[1], ::testing::HasSubstr("SDKManager.IsAdShowing is true"));
-    EXPECT_THAT(invariants.violations()[2], ::testing::HasSubstr("AdsManager.MaxRewardedCallBack is Loaded for an ad that was shown"));
-    EXPECT_THAT(invariants.violations()[3], ::testing::HasSubstr("at the end: 1 rewards earned on the mediation network, 2 paid"));
+    EXPECT_THAT(invariants.violations()[2],
+                ::testing::HasSubstr("AdsManager.MaxRewardedCallBack is Loaded for an ad that was shown"));
+    EXPECT_THAT(invariants.violations()[3],
+                ::testing::HasSubstr("at the end: 1 rewards earned on the mediation network, 2 paid"));
 }
 
 }  // namespace

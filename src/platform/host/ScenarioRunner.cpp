@@ -299,8 +299,7 @@ double ScenarioRunner::Step(double limit) {
     double before = app_->runtime().clock.unscaledTime;
     RunFrame();
     // The long frame after an ad spans time counted under the ad already: it counts as one frame.
-    return app_ ? std::min(app_->runtime().clock.unscaledTime - before, static_cast<double>(frameTime_))
-                : frameTime_;
+    return app_ ? std::min(app_->runtime().clock.unscaledTime - before, static_cast<double>(frameTime_)) : frameTime_;
 }
 
 void ScenarioRunner::Wait(double seconds) {

@@ -34,7 +34,7 @@ public:
         std::string network;  // "direct" | "mediation"
         std::string format;   // "banner" | "mrec"
         std::string adUnitId;
-        std::string anchor;                           // the named position, when placed at one
+        std::string anchor;                            // the named position, when placed at one
         std::optional<std::pair<float, float>> point;  // else its top-left corner (dp)
         int width = 0, height = 0;
         bool visible = false;
@@ -72,8 +72,8 @@ public:
     // Puts an ad on the screen as the `viewer` setting says. `onEnd(watched)` runs once, on an SDK
     // worker when its time is up (watched: the user saw it to the end) or on the caller's thread
     // from Close (never watched); never after Dismiss.
-    ShowResult Show(const std::string& network, const std::string& format, const std::string& adUnitId,
-                    bool rewarded, std::function<void(bool watched)> onEnd);
+    ShowResult Show(const std::string& network, const std::string& format, const std::string& adUnitId, bool rewarded,
+                    std::function<void(bool watched)> onEnd);
     // The user closes the ad early (no reward). False when none is up.
     bool Close();
     // The app went to the background: the ad is gone and its network says nothing about it.

@@ -1,9 +1,10 @@
 #include "platform/sim/DirectAdsSim.h"
 
-#include <cmath>
 #include <fmt/format.h>
-#include <stdexcept>
+
+#include <cmath>
 #include <set>
+#include <stdexcept>
 #include <type_traits>
 
 #include "platform/engine/DeviceClock.h"
@@ -134,7 +135,8 @@ protected:
         auto self = this->shared_from_this();
         auto fail = [&](int code, const char* message) {
             Sdk::AdError error{code, message};
-            core->Deliver(self->format_ + "ShowFailed", [self, error] { self->OnAdFullScreenContentFailed.Raise(error); });
+            core->Deliver(self->format_ + "ShowFailed",
+                          [self, error] { self->OnAdFullScreenContentFailed.Raise(error); });
         };
         if (destroyed_) return fail(DirectAdsSim::kShowInternalError, "The ad has been destroyed.");
         if (shown_) return fail(DirectAdsSim::kShowAdReused, "The ad has already been shown.");
@@ -211,10 +213,8 @@ public:
 class BannerViewSim : public Sdk::BannerView, public std::enable_shared_from_this<BannerViewSim> {
 public:
     using Core = DirectAdsSim::Core;
-    BannerViewSim(std::shared_ptr<Core> core, const std::string& adUnitId, Sdk::AdSize size,
-                  Sdk::AdPosition position)
-        : core_(core),
-          format_(size.width == 300 && size.height == 250 && !size.adaptive ? "mrec" : "banner") {
+    BannerViewSim(std::shared_ptr<Core> core, const std::string& adUnitId, Sdk::AdSize size, Sdk::AdPosition position)
+        : core_(core), format_(size.width == 300 && size.height == 250 && !size.adaptive ? "mrec" : "banner") {
         AdViewerSim::View view;
         view.network = kNetwork;
         view.format = format_;
@@ -243,7 +243,9 @@ public:
             if (auto self = weakSelf.lock()) self->OnAdPaid.Raise(value);
         });
     }
-    void Hide() override { Change([](AdViewerSim::View& v) { v.visible = false; }); }
+    void Hide() override {
+        Change([](AdViewerSim::View& v) { v.visible = false; });
+    }
     void Destroy() override { Release(); }
     void SetPosition(Sdk::AdPosition position) override {
         Change([position](AdViewerSim::View& v) {
@@ -410,7 +412,7 @@ void DirectAdsSim::Load(const char* format, Make make, Sdk::LoadCallback<Ad> onL
 }
 
 std::shared_ptr<Sdk::BannerView> DirectAdsSim::CreateBannerView(const std::string& adUnitId, Sdk::AdSize size,
-                                                                 Sdk::AdPosition position) {
+                                                                Sdk::AdPosition position) {
     return std::make_shared<BannerViewSim>(core_, adUnitId, size, position);
 }
 
@@ -507,9 +509,8 @@ void DirectAdsSim::Inspect(Engine::Inspector& in) {
     in.Operation("LoadInterstitial", [this, keep](std::string_view unit) {
         LoadInterstitial(std::string(unit), {}, keep("interstitial"));
     });
-    in.Operation("LoadRewarded", [this, keep](std::string_view unit) {
-        LoadRewarded(std::string(unit), {}, keep("rewarded"));
-    });
+    in.Operation("LoadRewarded",
+                 [this, keep](std::string_view unit) { LoadRewarded(std::string(unit), {}, keep("rewarded")); });
     in.Operation("LoadAppOpen", [this, keep](std::string_view unit) {
         LoadAppOpen(std::string(unit), Sdk::Orientation::Portrait, {}, keep("appopen"));
     });
@@ -519,8 +520,10 @@ void DirectAdsSim::Inspect(Engine::Inspector& in) {
         if (it == core_->driverAds.end()) throw std::invalid_argument(std::string("no ") + format + " ad has loaded");
         return it->second;
     };
-    in.Operation("ShowInterstitial", [held] { std::static_pointer_cast<Sdk::InterstitialAd>(held("interstitial"))->Show(); });
-    in.Operation("ShowRewarded", [held] { std::static_pointer_cast<Sdk::RewardedAd>(held("rewarded"))->Show([](auto&) {}); });
+    in.Operation("ShowInterstitial",
+                 [held] { std::static_pointer_cast<Sdk::InterstitialAd>(held("interstitial"))->Show(); });
+    in.Operation("ShowRewarded",
+                 [held] { std::static_pointer_cast<Sdk::RewardedAd>(held("rewarded"))->Show([](auto&) {}); });
     in.Operation("ShowAppOpen", [held] { std::static_pointer_cast<Sdk::AppOpenAd>(held("appopen"))->Show(); });
     in.Property("appOpenCanShow", [this] {
         std::lock_guard lock(core_->mutex);

@@ -332,7 +332,9 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
             }
         }
         if (firstSight)
-            Deliver([this, format, info = *firstSight] { Impression(format, ViewEventsOf(format).OnAdRevenuePaidEvent, info); });
+            Deliver([this, format, info = *firstSight] {
+                Impression(format, ViewEventsOf(format).OnAdRevenuePaidEvent, info);
+            });
     }
 
     void MoveView(const std::string& format, const std::string& adUnitId,
@@ -418,8 +420,7 @@ void MediationAdsSim::LoadInterstitial(const std::string& adUnitId) { core_->Loa
 bool MediationAdsSim::IsInterstitialReady(const std::string& adUnitId) const {
     return core_->Ready("interstitial", adUnitId);
 }
-void MediationAdsSim::ShowInterstitial(const std::string& adUnitId, const std::string& placement,
-                                       const std::string&) {
+void MediationAdsSim::ShowInterstitial(const std::string& adUnitId, const std::string& placement, const std::string&) {
     core_->ShowFullScreen("interstitial", adUnitId, placement);
 }
 void MediationAdsSim::LoadRewardedAd(const std::string& adUnitId) { core_->LoadFullScreen("rewarded", adUnitId); }
@@ -452,8 +453,7 @@ void MediationAdsSim::SetBannerExtraParameter(const std::string& adUnitId, const
     // An adaptive banner takes the screen's width (-1); a fixed one is 320 wide.
     auto adaptiveSetting = it->second.extras.find("adaptive_banner");
     bool adaptive = adaptiveSetting == it->second.extras.end() || adaptiveSetting->second != "false";
-    core_->viewer.UpdateView(it->second.viewId,
-                             [adaptive](AdViewerSim::View& v) { v.width = adaptive ? -1 : 320; });
+    core_->viewer.UpdateView(it->second.viewId, [adaptive](AdViewerSim::View& v) { v.width = adaptive ? -1 : 320; });
 }
 void MediationAdsSim::ShowBanner(const std::string& adUnitId) { core_->SetVisible("banner", adUnitId, true); }
 void MediationAdsSim::HideBanner(const std::string& adUnitId) { core_->SetVisible("banner", adUnitId, false); }

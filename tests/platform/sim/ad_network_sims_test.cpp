@@ -318,17 +318,18 @@ protected:
             raised.push_back("load failed " + std::to_string(e.Code));
             errors.push_back(e);
         });
-        r.OnAdDisplayedEvent.Add([this](const std::string&, const Sdk::MediationAdInfo&) { raised.push_back("displayed"); });
-        r.OnAdDisplayFailedEvent.Add([this](const std::string&, const Sdk::MediationErrorInfo& e, const Sdk::MediationAdInfo&) {
-            raised.push_back("display failed " + std::to_string(e.Code));
-        });
+        r.OnAdDisplayedEvent.Add(
+            [this](const std::string&, const Sdk::MediationAdInfo&) { raised.push_back("displayed"); });
+        r.OnAdDisplayFailedEvent.Add(
+            [this](const std::string&, const Sdk::MediationErrorInfo& e, const Sdk::MediationAdInfo&) {
+                raised.push_back("display failed " + std::to_string(e.Code));
+            });
         r.OnAdRevenuePaidEvent.Add([this](const std::string&, const Sdk::MediationAdInfo& info) {
             raised.push_back("revenue");
             revenue.push_back(info);
         });
-        r.OnAdReceivedRewardEvent.Add([this](const std::string&, const Sdk::MediationReward&, const Sdk::MediationAdInfo&) {
-            raised.push_back("reward");
-        });
+        r.OnAdReceivedRewardEvent.Add([this](const std::string&, const Sdk::MediationReward&,
+                                             const Sdk::MediationAdInfo&) { raised.push_back("reward"); });
         r.OnAdHiddenEvent.Add([this](const std::string&, const Sdk::MediationAdInfo&) { raised.push_back("hidden"); });
     }
     void Start() {
