@@ -164,9 +164,11 @@ TEST_F(DirectAdsSimTest, ASilentLoadNeverAnswers) {
 
 TEST_F(DirectAdsSimTest, AnAppOpenAdExpiresFourHoursAfterItLoaded) {
     Start();
+    // A slow load, so that four hours from the request and four hours from the load differ.
+    settings.SetLoad("direct", "appopen", LoadOutcome::Fill, 100.0);
     std::shared_ptr<Sdk::AppOpenAd> ad;
     direct->LoadAppOpen("unit", Sdk::Orientation::Portrait, {}, [&](auto loaded, auto) { ad = loaded; });
-    Advance(1.1);
+    Advance(100.1, 0.5);
     ASSERT_TRUE(ad);
     double loadedAt = Engine::DeviceClock::UtcNow();
     Jump(Sdk::AppOpenAd::kExpirySeconds - 2);
