@@ -137,7 +137,48 @@ const Session kWholeLevel{
      "PlayerMovement.transformToMove.transform.localPosition.x", "GunsHolder.selectedGuns.length",
      "GunsHolder.fireRate", "GlobalValues.CashPickedByPlayer", "GlobalValues.GiftsPickedByPlayer"}};
 
-const Session kSessions[] = {kEngineJourney, kMergePhase, kWholeLevel};
+// A first session with its ads, from a fresh install: start-up and the first loads on both
+// simulated networks, the banner, the tutorial, a run continued by a rewarded video watched to the
+// end, the level-complete interstitial and the revenue reports. The ad statuses, what the phone's
+// screen showed and the networks' counts are read after each part; the ad events are in the log
+// and the outboxes.
+const Session kAdSession{
+    "ad-session",
+    {"remote AdOnGameEnd \"true\"\n"
+     "remote AdTime \"3\"\n"
+     "launch\n"
+     "wait-until scene 1 timeout 20\n"
+     "wait 1\n",
+     "drag-cell 0 0 to-cell 1 0\n"
+     "wait 1.5\n"
+     "tap SpawnBulletBtn\n"
+     "wait-until value AdsManager.MaxRewardedCallBack == 1 timeout 40\n",
+     "tap ShootBulletsBtn\n"
+     "wait-until value PlayerMovement.moveSideways == 1 timeout 20\n"
+     "wait 0.05\n"
+     "hold\n"
+     "wait-until active GameManager.continuePanel timeout 60\n"
+     "release\n"
+     "tap OnClickContinueLevelButton\n"
+     "wait 6.5\n",
+     "wait 3.5\n"
+     "hold\n"
+     "release\n"
+     "hold\n"
+     "wait-until active GameManager.levelCompletePanel timeout 60\n"
+     "release\n"
+     "wait 6.5\n",
+     "tap NoThanksLevelCompletePanelBtn\n"
+     "wait 1\n",
+     "quit\n"},
+    {"AdsManager.AppOpenCallBack", "AdsManager.MaxBannerCallBack", "AdsManager.AdmobBannerCallBack",
+     "AdsManager.MaxSquareBannerCallBack", "AdsManager.AdmobSquareBannerCallBack",
+     "AdsManager.AdmobIntersitialCallBack", "AdsManager.MaxIntersitialCallBack", "AdsManager.MaxRewardedCallBack",
+     "AdsManager.AdmobRewardedCallBack", "AdsManager.CurrentRequestInProcess", "AdViewer.shown",
+     "AdViewer.directBanners", "AdViewer.mediationBanners", "MediationAds.rewardedRewards",
+     "MediationAds.interstitialShows", "DirectAds.interstitialShows", "CustomAdsScript.AdTimeExtra"}};
+
+const Session kSessions[] = {kEngineJourney, kMergePhase, kWholeLevel, kAdSession};
 const uint64_t kSeeds[] = {1, 2, 42};
 
 class DeterminismTest : public ::testing::Test {
