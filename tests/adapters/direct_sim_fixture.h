@@ -64,9 +64,9 @@ public:  // the helpers and parts the table cases reach
     static constexpr float kFrame = 1.f / 60.f;
 
     void SetUp() override {
-        data.root = std::filesystem::temp_directory_path() /
-                    ("tesslin-direct-sim-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        data.root =
+            std::filesystem::temp_directory_path() / ("tesslin-direct-sim-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(data.root);
         std::filesystem::create_directories(data.root);
         scenes.Add(0, "Layer", [this] { Build(); });

@@ -14,9 +14,9 @@
 namespace DirectSimTest {
 namespace {
 
-using ::testing::HasSubstr;
 using Sim::LoadOutcome;
 using Sim::ViewerOutcome;
+using ::testing::HasSubstr;
 
 // Runs `fn` inside the next frame, where the game's own calls happen: an ad it puts up then takes
 // the focus from the app as on a phone.
@@ -240,13 +240,110 @@ TEST_F(DirectSimFixture, AnInterstitialDismissedInTheBackgroundLeavesNoFlagUp) {
     ASSERT_TRUE(RunUntil([&] { return gate->AdmobIntersitialCallBack == AdCallBack::Loaded; }, 3.0));
     InFrame(*this, [&] { ads->ShowInterstitial(); });
     ASSERT_TRUE(app->AdCovers());
-    app->DismissAdByBackground();  // the app goes to the background and the ad with it, unannounced
+    app->DismissAdByBackground();   // the app goes to the background and the ad with it, unannounced
     app->runtime().SetFocus(true);  // and comes back
     RunFor(3.5);
     EXPECT_TRUE(Logged("Admob Interstitial left the screen with no closed event"));
     EXPECT_FALSE(SDKManager::IsAdShowing);
     EXPECT_EQ(app->directAds().Loads("interstitial"), 2);
     EXPECT_EQ(gate->AdmobIntersitialCallBack, AdCallBack::Loaded);
+}
+
+// ---------------------------------------------------------------- a reward raised twice
+
+// The network's SDK as some builds of it behave: every earned reward is reported twice. Everything
+// else is the simulated SDK's own; its rewarded ads are passed on with their events.
+class RewardsTwice : public Sdk::DirectAdNetwork {
+public:
+    explicit RewardsTwice(Sdk::DirectAdNetwork& sdk) : sdk_(sdk) {}
+
+    void SetRaiseAdEventsOnMainThread(bool value) override { sdk_.SetRaiseAdEventsOnMainThread(value); }
+    void SetTestDeviceIds(std::vector<std::string> ids) override { sdk_.SetTestDeviceIds(std::move(ids)); }
+    void Initialize(std::function<void(const Sdk::InitializationStatus&)> onComplete) override {
+        sdk_.Initialize(std::move(onComplete));
+    }
+    std::shared_ptr<Sdk::BannerView> CreateBannerView(const std::string& unit, Sdk::AdSize size,
+                                                      Sdk::AdPosition position) override {
+        return sdk_.CreateBannerView(unit, size, position);
+    }
+    void LoadInterstitial(const std::string& unit, const Sdk::AdRequest& request,
+                          Sdk::LoadCallback<Sdk::InterstitialAd> onLoaded) override {
+        sdk_.LoadInterstitial(unit, request, std::move(onLoaded));
+    }
+    void LoadAppOpen(const std::string& unit, Sdk::Orientation orientation, const Sdk::AdRequest& request,
+                     Sdk::LoadCallback<Sdk::AppOpenAd> onLoaded) override {
+        sdk_.LoadAppOpen(unit, orientation, request, std::move(onLoaded));
+    }
+    void LoadRewarded(const std::string& unit, const Sdk::AdRequest& request,
+                      Sdk::LoadCallback<Sdk::RewardedAd> onLoaded) override {
+        sdk_.LoadRewarded(unit, request,
+                          [onLoaded](std::shared_ptr<Sdk::RewardedAd> ad, std::optional<Sdk::LoadAdError> error) {
+                              onLoaded(ad ? Ad::Around(std::move(ad)) : nullptr, std::move(error));
+                          });
+    }
+
+private:
+    class Ad : public Sdk::RewardedAd {
+    public:
+        static std::shared_ptr<Ad> Around(std::shared_ptr<Sdk::RewardedAd> inner) {
+            auto ad = std::make_shared<Ad>();
+            ad->inner_ = inner;
+            std::weak_ptr<Ad> self = ad;
+            inner->OnAdFullScreenContentOpened.Add([self] {
+                if (auto a = self.lock()) a->OnAdFullScreenContentOpened.Raise();
+            });
+            inner->OnAdFullScreenContentClosed.Add([self] {
+                if (auto a = self.lock()) a->OnAdFullScreenContentClosed.Raise();
+            });
+            inner->OnAdFullScreenContentFailed.Add([self](const Sdk::AdError& e) {
+                if (auto a = self.lock()) a->OnAdFullScreenContentFailed.Raise(e);
+            });
+            inner->OnAdImpressionRecorded.Add([self] {
+                if (auto a = self.lock()) a->OnAdImpressionRecorded.Raise();
+            });
+            inner->OnAdPaid.Add([self](const Sdk::AdValue& v) {
+                if (auto a = self.lock()) a->OnAdPaid.Raise(v);
+            });
+            return ad;
+        }
+        bool CanShowAd() const override { return inner_->CanShowAd(); }
+        void Destroy() override { inner_->Destroy(); }
+        Sdk::ResponseInfo GetResponseInfo() const override { return inner_->GetResponseInfo(); }
+        void Show(std::function<void(const Sdk::Reward&)> earned) override {
+            inner_->Show([earned](const Sdk::Reward& reward) {
+                earned(reward);
+                earned(reward);
+            });
+        }
+
+    private:
+        std::shared_ptr<Sdk::RewardedAd> inner_;
+    };
+
+    Sdk::DirectAdNetwork& sdk_;
+};
+
+TEST_F(DirectSimFixture, ARewardTheSdkReportsTwiceIsPaidOnce) {
+    Launch();
+    RewardsTwice twice(app->directAds());
+    struct Installed {
+        Sdk::DirectAdNetwork* before;
+        ~Installed() { Services::Replace(&Services::directAds, before); }
+    } installed{Services::Replace(&Services::directAds, static_cast<Sdk::DirectAdNetwork*>(&twice))};
+    ads->InitializeAdmob();
+    ASSERT_TRUE(RunUntil([&] { return plugins->AdmobIsInitialized == InitializationProcess::Successfull; }, 2.0));
+    ads->RequestRewardBasedVideo();
+    ASSERT_TRUE(RunUntil([&] { return gate->AdmobRewardedCallBack == AdCallBack::Loaded; }, 3.0));
+    for (int video = 1; video <= 2; ++video) {
+        InFrame(*this, [&] { ads->ShowRewardBasedVideo(); });
+        ASSERT_TRUE(app->AdCovers());
+        ASSERT_TRUE(RunUntil([&] { return !app->AdCovers(); }, 10.0));
+        RunFor(1.5);
+        EXPECT_EQ(RewardsPaid(), video);
+        EXPECT_EQ(listener->ignoredRewardEvents, video);
+        ASSERT_TRUE(RunUntil([&] { return gate->AdmobRewardedCallBack == AdCallBack::Loaded; }, 3.0));
+    }
+    EXPECT_FALSE(SDKManager::IsAdShowing);
 }
 
 // ---------------------------------------------------------------- revenue
