@@ -25,6 +25,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/host/HeadlessApp.h"
+#include "platform/host/desktop/DesktopApp.h"
 #include "platform/sim/AdViewerSim.h"
 #include "platform/sim/ConsentKitSim.h"
 #include "platform/sim/SdkThreads.h"
@@ -523,6 +524,34 @@ TEST_F(AdScreen, TheCoverGoesWhenTheAdsTimeIsUp) {
         app_->PassTimeUnderAd(1.0 / 60.0);
     EXPECT_FALSE(overlays_.adCoverShown());
     EXPECT_EQ(ended_, std::vector<bool>{true});
+}
+
+// The window's loop under an ad: no frame of the game runs, the screen is drawn every turn all the
+// same (the cover's seconds going down), and once the ad has gone the game's frames and picture
+// come back.
+TEST_F(AdScreen, TheWindowIsDrawnUnderTheAdWithNoFrameOfTheGame) {
+    if (!window_) return;
+    settings_.viewerSeconds = 2.0;
+    ShowAd("appopen", false);
+    const uint64_t gameFrames = app_->runtime().clock.frameCount;
+    const uint64_t drawn = window_->renderer().framesDrawn();
+    for (int i = 0; i < 45; ++i)
+        Desktop::Advance(*app_, window_->renderer(), 1.f / 60.f);
+    EXPECT_EQ(app_->runtime().clock.frameCount, gameFrames) << "the game ran under the ad";
+    EXPECT_EQ(window_->renderer().framesDrawn(), drawn + 45);
+    auto cover = overlays_.AdCoverLayout(360, 640);
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->secondsLeft, 2);
+    const Picture covered = window_->renderer().ReadBack();
+    EXPECT_FALSE(Green(At(covered, {180.f, 100.f}))) << "the cover was not drawn";
+    for (int i = 0; i < 90 && app_->AdCovers(); ++i)
+        Desktop::Advance(*app_, window_->renderer(), 1.f / 60.f);
+    ASSERT_FALSE(app_->AdCovers());
+    EXPECT_EQ(ended_, std::vector<bool>{true});
+    Desktop::Advance(*app_, window_->renderer(), 1.f / 60.f);
+    EXPECT_EQ(app_->runtime().clock.frameCount, gameFrames + 1);
+    EXPECT_TRUE(app_->runtime().focused());
+    EXPECT_TRUE(Green(At(window_->renderer().ReadBack(), {180.f, 100.f})));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/engine/Services.h"
 #include "platform/engine/audio/AudioSystem.h"
 #include "platform/host/desktop/Controllers.h"
+#include "platform/host/desktop/GlRenderer.h"
 #include "platform/host/desktop/Overlays.h"
 #include "platform/host/desktop/SdlAudio.h"
 #include "platform/host/desktop/Window.h"
@@ -114,6 +115,17 @@ private:
 
 }  // namespace
 
+void Advance(Host::HeadlessApp& app, GlRenderer& renderer, float frameTime) {
+    if (!app.AdCovers()) {
+        app.Frame(frameTime);
+        return;
+    }
+    // Under a full-screen ad the game runs no frames; the ad's time goes on, and the screen is drawn
+    // all the same, so that its seconds count down (the game's picture stays as it was).
+    app.PassTimeUnderAd(frameTime);
+    renderer.Draw(app.runtime());
+}
+
 int FirstScene(const SceneRegistry& scenes) { return scenes.Find(kStartUpScene) ? kStartUpScene : kGameplayScene; }
 
 int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::ostream& err) {
@@ -203,14 +215,7 @@ int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::
         const float frameTime =
             static_cast<float>(std::min(elapsed, static_cast<double>(runtime.clock.maximumDeltaTime)));
         overlays.Update(runtime.clock.realtime);
-        // Under a full-screen ad the game runs no frames; the ad's time goes on, and the screen is
-        // drawn all the same (the cover's seconds count down; the game's picture stays as it was).
-        if (app.AdCovers()) {
-            app.PassTimeUnderAd(frameTime);
-            window->renderer().Draw(runtime);
-        } else {
-            app.Frame(frameTime);
-        }
+        Advance(app, window->renderer(), frameTime);
         // Each haptic pulse of the frame glows at the screen's edges, fading over a short while.
         const int felt = app.haptics().pulses + app.haptics().vibrations;
         if (felt != hapticsSeen) flash = 1.f;

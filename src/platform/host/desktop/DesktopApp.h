@@ -41,6 +41,14 @@ int FirstScene(const SceneRegistry& scenes);
 // with the reason on `err`).
 int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::ostream& err);
 
+class GlRenderer;
+
+// One turn of the window's loop after its input: a frame of the game, which the renderer draws as
+// its part of the frame; or, while a full-screen ad covers the game, `frameTime` of the ad's time
+// with no frame of the game, and the screen drawn all the same (the ad's cover over the game's
+// last picture).
+void Advance(Host::HeadlessApp& app, GlRenderer& renderer, float frameTime);
+
 // The engine's pointer position of a mouse position in window coordinates: framebuffer pixels,
 // with y from the bottom.
 Vector2 PointerFromMouse(int mouseX, int mouseY, int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
