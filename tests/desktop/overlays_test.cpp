@@ -113,6 +113,9 @@ TEST_F(Dialog, IsModalAPressBesideItsButtonsGoesNowhereAndWithoutItThePressIsThe
     EXPECT_TRUE(pressed.empty());
     EXPECT_TRUE(overlays.Press(Centre(layout->buttons[0].second), 540, 960));
     EXPECT_FALSE(overlays.Press({10.f, 10.f}, 540, 960)) << "with the dialog gone the press is the game's";
+    // The listener runs on the UI thread while the test still holds what it writes to.
+    Sim::RunDueSdkWork(0.0);
+    EXPECT_EQ(pressed, std::vector<int>{Android::BUTTON_POSITIVE});
 }
 
 // Drawn: the game dimmed around a light card, and a toast's dark pill near the bottom.
