@@ -502,7 +502,9 @@ void AdMobAds::OnApplicationPause(bool paused) {
         CancelInvoke("CloseAdDismissedInBackground");
         Invoke("CloseAdDismissedInBackground", kDismissedInBackgroundGrace);
     }
-    if (!SDKManager::IsAdShowing) ShowOpenAd();
+    // The return to the app asks for the app-open ad past the gate, so the gate's remove-ads flag,
+    // which covers app-open ads too, is applied here.
+    if (!SDKManager::IsAdShowing && !AdsManager::AdsRemoved()) ShowOpenAd();
 }
 
 void AdMobAds::CloseAdDismissedInBackground() {

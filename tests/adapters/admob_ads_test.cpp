@@ -2,6 +2,7 @@
 
 #include "adapters/AdmobFixture.h"
 #include "platform/engine/DeviceClock.h"
+#include "platform/engine/Prefs.h"
 
 namespace AdmobTest {
 namespace {
@@ -379,6 +380,20 @@ TEST_F(AppOpenHeld, ResumeShowsTheAppOpenAdUnlessAFullScreenAdFlagIsSet) {
     runtime->SetFocus(true);
     EXPECT_EQ(ad->shows, 1);
     EXPECT_THAT(Lines(), ElementsAre("Ads Server CallBack : Admob AppOpen shown"));
+}
+
+TEST_F(AppOpenHeld, ResumeShowsNothingOnceAdsAreRemoved) {
+    custom->RemoveAdsPlayerPrefID = "RemoveAds";
+    PlayerPrefs::SetInt("RemoveAds", 1);
+    runtime->SetFocus(false);
+    ClearLog();
+    runtime->SetFocus(true);
+    EXPECT_EQ(ad->shows, 0);
+    EXPECT_THAT(Lines(), IsEmpty());
+    PlayerPrefs::SetInt("RemoveAds", 0);
+    runtime->SetFocus(false);
+    runtime->SetFocus(true);
+    EXPECT_EQ(ad->shows, 1);
 }
 
 TEST_F(AdmobFixture, ResumeWithoutAnAppOpenAdWritesTheNotAvailableLine) {
