@@ -97,5 +97,43 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A number the carrier drives up to is set at a new size nearly every frame; the fonts of the sizes
+// it has left behind are closed a couple of seconds later, so a long run does not pile them up.
+TEST(WorldLabelFonts, SizesNoLongerDrawnAreClosed) {
+    auto window = OpenOffscreen(360, 640);
+    if (!window) return;
+    SceneRegistry scenes;
+    GameObject* board = nullptr;
+    scenes.Add(0, "approach", [&] {
+        GameObject* eye = GameObject::Create("Camera");
+        eye->tag = "MainCamera";
+        eye->AddComponent<Camera>();
+        board = GameObject::Create("LabelCanvas");
+        board->transform()->localPosition = {0.f, 0.f, 40.f};
+        board->AddComponent<RectTransform>()->sizeDelta = {1.f, 1.f};
+        board->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+        GameObject* label = GameObject::Create("Label", board->transform());
+        label->AddComponent<RectTransform>()->sizeDelta = {1.f, 1.f};
+        label->AddComponent<Text>()->text = "12";
+        label->GetComponent<Text>()->fontSize = 100;
+    });
+    Runtime runtime(scenes);
+    window->Attach(runtime);
+    runtime.LoadScene(0);
+    runtime.Frame(1.f / 60.f);
+    ASSERT_NE(board, nullptr);
+    for (int i = 0; i < 120; ++i) {
+        board->transform()->localPosition = {0.f, 0.f, 40.f - 0.32f * static_cast<float>(i)};
+        runtime.Frame(1.f / 60.f);
+    }
+    const std::size_t approaching = window->renderer().openFonts();
+    EXPECT_GT(approaching, 60u) << "the label was not drawn at its growing sizes";
+    // Driven past: out of sight from now on.
+    board->transform()->localPosition = {0.f, 0.f, -5.f};
+    for (int i = 0; i < 240; ++i)
+        runtime.Frame(1.f / 60.f);
+    EXPECT_LT(window->renderer().openFonts(), 4u);
+}
+
 }  // namespace
 }  // namespace DesktopTest

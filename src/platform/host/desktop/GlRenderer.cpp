@@ -345,9 +345,9 @@ public:
     ~TextCache() {
         for (auto& [key, e] : entries_)
             glDeleteTextures(1, &e.texture);
-        for (auto& [size, fonts] : fonts_) {
-            TTF_CloseFont(fonts.first);
-            TTF_CloseFont(fonts.second);
+        for (auto& [size, face] : fonts_) {
+            TTF_CloseFont(face.fill);
+            TTF_CloseFont(face.edge);
         }
         TTF_Quit();
     }
@@ -374,6 +374,7 @@ public:
     }
 
     void Sweep(uint64_t frame) {
+        frame_ = frame;
         if (frame % 60 != 0) return;
         for (auto it = entries_.begin(); it != entries_.end();) {
             if (frame - it->second.lastUsed > 120) {
@@ -383,20 +384,46 @@ public:
                 ++it;
             }
         }
+        // A label coming up to the camera is set at a new size nearly every frame, and each size is
+        // a font of its own (about 180 kB with its glyphs): the sizes no longer in use are closed.
+        for (auto it = fonts_.begin(); it != fonts_.end();) {
+            if (frame - it->second.lastUsed > 120) {
+                TTF_CloseFont(it->second.fill);
+                TTF_CloseFont(it->second.edge);
+                it = fonts_.erase(it);
+            } else {
+                ++it;
+            }
+        }
         if (widths_.size() > 4096) widths_.clear();
     }
+
+    std::size_t openFonts() const { return fonts_.size(); }
 
     static int Edge(int pixels) { return std::max(1, pixels / 12); }
 
 private:
+    struct Face {
+        TTF_Font* fill = nullptr;
+        TTF_Font* edge = nullptr;
+        uint64_t lastUsed = 0;
+    };
+
     std::pair<TTF_Font*, TTF_Font*> Font(int pixels) {
         auto it = fonts_.find(pixels);
-        if (it != fonts_.end()) return it->second;
-        TTF_Font* fill = TTF_OpenFont(path_.c_str(), pixels);
-        TTF_Font* edge = TTF_OpenFont(path_.c_str(), pixels);
-        if (!fill || !edge) throw std::runtime_error("cannot open the font " + path_ + ": " + TTF_GetError());
-        TTF_SetFontOutline(edge, Edge(pixels));
-        return fonts_[pixels] = {fill, edge};
+        if (it == fonts_.end()) {
+            TTF_Font* fill = TTF_OpenFont(path_.c_str(), pixels);
+            TTF_Font* edge = TTF_OpenFont(path_.c_str(), pixels);
+            if (!fill || !edge) {
+                if (fill) TTF_CloseFont(fill);
+                if (edge) TTF_CloseFont(edge);
+                throw std::runtime_error("cannot open the font " + path_ + ": " + TTF_GetError());
+            }
+            TTF_SetFontOutline(edge, Edge(pixels));
+            it = fonts_.emplace(pixels, Face{fill, edge, 0}).first;
+        }
+        it->second.lastUsed = frame_;
+        return {it->second.fill, it->second.edge};
     }
 
     Entry Make(const std::string& text, int pixels) {
@@ -434,7 +461,8 @@ private:
     }
 
     std::string path_;
-    std::map<int, std::pair<TTF_Font*, TTF_Font*>> fonts_;
+    uint64_t frame_ = 0;  // the last frame drawn
+    std::map<int, Face> fonts_;
     std::map<std::pair<std::string, int>, Entry> entries_;
     std::map<std::pair<std::string, int>, int> widths_;
 };
@@ -544,6 +572,8 @@ GlRenderer::GlRenderer(const std::string& fontPath) {
 
     texts_ = std::make_unique<TextCache>(fontPath);
 }
+
+std::size_t GlRenderer::openFonts() const { return texts_ ? texts_->openFonts() : 0; }
 
 GlRenderer::~GlRenderer() {
     texts_.reset();

@@ -67,6 +67,9 @@ public:
     // (0 … 1) in the frames drawn from now on; the host fades it.
     void SetEdgeFlash(float strength) { edgeFlash_ = strength; }
     uint64_t framesDrawn() const { return framesDrawn_; }
+    // The text sizes whose fonts are open now: those drawn or measured in the last two seconds'
+    // frames or so.
+    std::size_t openFonts() const;
     // Drawn over every frame from now on, after the haptic glow (none by default).
     using Overlay = std::function<void(OverlayPainter& painter, int width, int height)>;
     void SetOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
