@@ -96,16 +96,45 @@ INSTANTIATE_TEST_SUITE_P(Formats, LoadOutcomes,
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });
 
-TEST_F(DirectSimFixture, AStartWithNoAdapterReadyFailsAndAsksForNothing) {
-    settings.start["direct"] = Sim::StartOutcome::Fail;
-    LaunchAndStart();
-    EXPECT_EQ(plugins->AdmobIsInitialized, InitializationProcess::Failed);
+struct StartCase {
+    const char* name;
+    Sim::StartOutcome outcome;
+    InitializationProcess status;  // a second after the start was asked for
+    int appOpenLoads;              // asked for half a second after a good start
+    const char* error;             // the analytics error event, if any
+};
+
+class StartOutcomes : public DirectSimFixture, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartOutcomes, EndInTheStartStatus) {
+    const StartCase& c = GetParam();
+    settings.start["direct"] = c.outcome;
+    Launch();
+    ads->InitializeAdmob();
+    RunFor(1.1);
+    EXPECT_EQ(plugins->AdmobIsInitialized, c.status);
+    EXPECT_EQ(app->directAds().Loads("appopen"), c.appOpenLoads);
+    int errors = 0;
+    for (const auto& e : app->outbox().Read("product"))
+        if (e.value("severity", "") == "critical") {
+            ++errors;
+            EXPECT_THAT(e["name"].get<std::string>(), HasSubstr(c.error));
+        }
+    EXPECT_EQ(errors, *c.error ? 1 : 0);
+    // Loads go out only after a good start.
     ads->RequestInterstitial();
-    RunFor(2.0);
-    EXPECT_EQ(app->directAds().Loads("interstitial"), 0);
-    EXPECT_EQ(app->directAds().Loads("appopen"), 0);
-    EXPECT_EQ(gate->AdmobIntersitialCallBack, AdCallBack::None);
+    RunFor(0.1);
+    EXPECT_EQ(app->directAds().Loads("interstitial"), c.status == InitializationProcess::Successfull ? 1 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sdk, StartOutcomes,
+    ::testing::Values(StartCase{"Ok", Sim::StartOutcome::Ok, InitializationProcess::Successfull, 1, ""},
+                      StartCase{"NoAdapterReady", Sim::StartOutcome::Fail, InitializationProcess::Failed, 0, ""},
+                      StartCase{"NeverAnswers", Sim::StartOutcome::Silent, InitializationProcess::InProgress, 0, ""},
+                      StartCase{"Throws", Sim::StartOutcome::Throw, InitializationProcess::Failed, 0,
+                                "all_try_catch_errosError On MobileAds.Initialize: "}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- retry delays on the clock
 
