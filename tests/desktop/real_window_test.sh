@@ -2,7 +2,9 @@
 # real_window_test.sh TESSLIN — the game in a real X window (Xvfb), played with real mouse events
 # from xdotool: the tutorial's two bullets are dragged one onto the other, then the spawn button is
 # clicked; the game is ended as a desktop ends it (SIGTERM, which SDL turns into a quit), and the
-# saved values must show the merge, the bought bullet and the coins.
+# saved values must show the merge, the bought bullet and the coins. Then a start in the EEA: the
+# consent form's "Do not consent" is clicked, and the consent platform's saved answer must be none,
+# with start-up going on to the game.
 set -euo pipefail
 game=$1
 data=$(mktemp -d)
@@ -54,6 +56,32 @@ kill -TERM "$pid"
 wait "$pid"
 INNER
 )
+
+# A start in the EEA whose simulated user never answers the consent form: only the click does. The
+# form's "Do not consent" button, as a tester reads it off the 540 x 960 window, is clicked until
+# the answer is saved (before the form is up, the clicks land on the splash screen).
+consent=$(cat <<'INNER'
+set -euo pipefail
+game=$1; data=$2
+echo '{"consent": {"region": "eea", "after": 600}}' > "$data/eea.json"
+SDL_AUDIODRIVER=dummy "$game" --data-dir "$data" --window 540x960 --sim-profile "$data/eea.json" &
+pid=$!
+win=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^Tesslin$' | head -n 1)
+answer() { sqlite3 "$data/shared_prefs.db" "SELECT value FROM prefs WHERE key = 'IABTCF_PurposeConsents'" 2>/dev/null || true; }
+for _ in $(seq 1 200); do
+  [ -n "$(answer)" ] && break
+  xdotool mousemove --window "$win" 270 720 click 1
+  sleep 0.3
+done
+# Answered, start-up goes on and opens the game, whose tutorial saves its first bullets.
+for _ in $(seq 1 600); do
+  [ "$(sqlite3 "$data/prefs.db" "SELECT value FROM prefs WHERE key = 'BulletGridCell :(0, 0)'" 2>/dev/null || true)" = 1 ] && break
+  sleep 0.1
+done
+kill -TERM "$pid"
+wait "$pid"
+INNER
+)
 # A server of our own on a display number it picks itself (-displayfd), so that test runs started at
 # the same moment on one machine never share a display (two `xvfb-run -a` can pick the same one).
 Xvfb -displayfd 3 -screen 0 800x1100x24 -nolisten tcp 3>"$data/display" 2>/dev/null &
@@ -61,6 +89,8 @@ xvfb=$!
 for _ in $(seq 1 300); do [ -s "$data/display" ] && break; sleep 0.1; done
 [ -s "$data/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
 DISPLAY=:$(head -n 1 "$data/display") bash -c "$inner" inner "$game" "$data"
+mkdir -p "$data/eea"
+DISPLAY=:$(head -n 1 "$data/display") bash -c "$consent" consent "$game" "$data/eea"
 
 value() { sqlite3 "$data/prefs.db" "SELECT value FROM prefs WHERE key = '$1'"; }
 status=0
@@ -73,4 +103,8 @@ check "the bought level-1 bullet is in the emptied cell" "$(value 'BulletGridCel
 check "one level-1 bullet on the board" \
   "$(sqlite3 "$data/prefs.db" "SELECT count(*) FROM prefs WHERE key LIKE 'BulletGridCell :%' AND value = 1")" 1
 check "the coins: 200, the first mission's 140, less the bullet's 100" "$(value Gold)" 240
+check "the consent form answered from the window: no purpose" \
+  "$(sqlite3 "$data/eea/shared_prefs.db" "SELECT value FROM prefs WHERE key = 'IABTCF_PurposeConsents'")" 00000000000
+check "start-up went on to the game" \
+  "$(sqlite3 "$data/eea/prefs.db" "SELECT value FROM prefs WHERE key = 'BulletGridCell :(0, 0)'")" 1
 exit $status
