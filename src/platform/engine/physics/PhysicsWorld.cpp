@@ -601,8 +601,14 @@ void PhysicsWorld::SweepTriggersAgainstSolids() {
                 count += MayTouch(a, other[k]);
                 ++examined;
             }
-            for (std::size_t c = 0; c < count; ++c)
-                Touching(a, da, other[passed[c]], od[passed[c]]);
+            // The trigger always goes first, so that the test's choice of shapes is the same from
+            // either side of the walk (a pair's key does not depend on it).
+            if (triggerFirst)
+                for (std::size_t c = 0; c < count; ++c)
+                    Touching(a, da, other[passed[c]], od[passed[c]]);
+            else
+                for (std::size_t c = 0; c < count; ++c)
+                    Touching(other[passed[c]], od[passed[c]], a, da);
         }
     }
     pairsExamined_ += examined;
