@@ -198,6 +198,53 @@ void PhysicsWorld::FixedStep() {
     newContacts_.clear();
 }
 
+// ---------------------------------------------------------------- overlaps
+
+// Picked member by member, so that the key stays in registers rather than being put together in
+// memory and read back whole.
+inline PhysicsWorld::PairKey PhysicsWorld::KeyOf(uint64_t serialX, uint32_t slotX, uint64_t serialY, uint32_t slotY) {
+    const bool xFirst = serialX < serialY;
+    PairKey key;
+    key.a = xFirst ? serialX : serialY;
+    key.b = xFirst ? serialY : serialX;
+    key.slotA = xFirst ? slotX : slotY;
+    key.slotB = xFirst ? slotY : slotX;
+    return key;
+}
+
+// Without branches on what a pair finds: whether a collider had partners in a step, and how many,
+// is close to a coin toss for a brick with bullets flying past.
+[[gnu::always_inline]] inline bool PhysicsWorld::RecordOverlap(const PairKey key) {
+    // Member by member (a copy of the whole key would be read back from memory as it is written).
+    PairKey& kept = overlaps_.emplace_back();
+    kept.a = key.a;
+    kept.b = key.b;
+    kept.slotA = key.slotA;
+    kept.slotB = key.slotB;
+    Partners& p = partners_[key.slotA];
+    PartnerGeneration& now = p.generation[step_ & 1];
+    const PartnerGeneration& before = p.generation[(step_ - 1) & 1];
+    const uint32_t count = now.step == step_ ? now.count : 0u;
+    now.step = step_;
+    now.count = count + 1;
+    if (count < kInlinePartners) [[likely]]
+        now.slots[count] = key.slotB;
+    else
+        overflow_[step_ & 1].push_back(SlotKey(key));
+    const uint32_t was = before.step == step_ - 1 ? before.count : 0u;
+    bool seen = false;
+    for (uint32_t i = 0; i < kInlinePartners; ++i)
+        seen |= (before.slots[i] == key.slotB) & (i < was);
+    if (seen || was <= kInlinePartners) [[likely]]
+        return seen;
+    const std::vector<uint64_t>& spill = overflow_[(step_ - 1) & 1];
+    return std::binary_search(spill.begin(), spill.end(), SlotKey(key));
+}
+
+inline void PhysicsWorld::NewContactFound(const PairKey& key, float time) {
+    newContacts_.push_back(NewContact{key.a, key.b, key.slotA, key.slotB, time});
+}
+
 // ---------------------------------------------------------------- the sweep
 
 void PhysicsWorld::SweepStep() {
@@ -650,13 +697,13 @@ void PhysicsWorld::TouchingAlongTheWay(const Entry& x, const Detail& dx, const E
     const bool atTheEnd = EndsTouching(mx, my);
     if (!atTheEnd && !Contact(mx, my, time)) return;
     const uint64_t a = dx.serial, b = dy.serial;
-    const PairKey key = a < b ? PairKey{a, b, x.slot, y.slot} : PairKey{b, a, y.slot, x.slot};
+    const PairKey key = KeyOf(a, x.slot, b, y.slot);
     if (RecordOverlap(key)) return;
     if (atTheEnd) Contact(mx, my, time);
     NewContactFound(key, time);
 }
 
-void PhysicsWorld::Touching(const Entry& x, const Detail& dx, const Entry& y, const Detail& dy) {
+inline void PhysicsWorld::Touching(const Entry& x, const Detail& dx, const Entry& y, const Detail& dy) {
     const bool sx = !std::signbit(dx.radius), sy = !std::signbit(dy.radius);
     bool touch;
     float time = 0.f;
@@ -676,7 +723,7 @@ void PhysicsWorld::Touching(const Entry& x, const Detail& dx, const Entry& y, co
         return TouchingAlongTheWay(x, dx, y, dy);
     if (!touch) return;
     const uint64_t a = dx.serial, b = dy.serial;
-    const PairKey key = a < b ? PairKey{a, b, x.slot, y.slot} : PairKey{b, a, y.slot, x.slot};
+    const PairKey key = KeyOf(a, x.slot, b, y.slot);
     if (!RecordOverlap(key)) NewContactFound(key, time);
 }
 
@@ -750,11 +797,7 @@ void PhysicsWorld::ConsiderPair(const Measured& first, const Measured& second) {
     } else if (!ShapesOverlap(shapes_[first.slot], shapes_[second.slot])) {
         return;
     }
-    uint64_t a = serials_[first.slot], b = serials_[second.slot];
-    if (a < b)
-        RecordOverlap(PairKey{a, b, first.slot, second.slot});
-    else
-        RecordOverlap(PairKey{b, a, second.slot, first.slot});
+    RecordOverlap(KeyOf(serials_[first.slot], first.slot, serials_[second.slot], second.slot));
 }
 
 // Worked out again for the few pairs that are new, from what the step recorded.
@@ -804,34 +847,6 @@ void PhysicsWorld::DropUnregistered() {
     for (uint32_t slot : pendingFree_)
         proxies_.Release(slot);
     pendingFree_.clear();
-}
-
-bool PhysicsWorld::RecordOverlap(const PairKey& key) {
-    overlaps_.push_back(key);
-    Partners& p = partners_[key.slotA];
-    PartnerGeneration& now = p.generation[step_ & 1];
-    const PartnerGeneration& before = p.generation[(step_ - 1) & 1];
-    if (now.step != step_) {
-        now.step = step_;
-        now.count = 0;
-    }
-    if (now.count < kInlinePartners)
-        now.slots[now.count] = key.slotB;
-    else
-        overflow_[step_ & 1].push_back(SlotKey(key));
-    ++now.count;
-    if (before.step != step_ - 1) return false;
-    const uint32_t inlined = before.count < kInlinePartners ? before.count : uint32_t{kInlinePartners};
-    bool seen = false;
-    for (uint32_t i = 0; i < inlined; ++i)
-        seen |= before.slots[i] == key.slotB;
-    if (seen || before.count <= kInlinePartners) return seen;
-    const std::vector<uint64_t>& spill = overflow_[(step_ - 1) & 1];
-    return std::binary_search(spill.begin(), spill.end(), SlotKey(key));
-}
-
-void PhysicsWorld::NewContactFound(const PairKey& key, float time) {
-    newContacts_.push_back(NewContact{key.a, key.b, key.slotA, key.slotB, time});
 }
 
 bool PhysicsWorld::StillTouching(const NewContact& contact) const {

@@ -181,7 +181,7 @@ private:
     struct PartnerGeneration {
         uint64_t step = ~0ull;
         uint32_t count = 0;  // all partners, the overflowing ones included
-        uint32_t slots[kInlinePartners];
+        uint32_t slots[kInlinePartners] = {};
     };
     struct alignas(64) Partners {
         PartnerGeneration generation[2];
@@ -226,7 +226,9 @@ private:
     // ---- both
     void DropUnregistered();
     // Records the pair for this step and says whether it overlapped in the previous one.
-    bool RecordOverlap(const PairKey& key);
+    // The key of a pair: the earlier registered collider is side A.
+    static PairKey KeyOf(uint64_t serialX, uint32_t slotX, uint64_t serialY, uint32_t slotY);
+    bool RecordOverlap(PairKey key);
     void NewContactFound(const PairKey& key, float time);
     void Deliver(const NewContact& contact);
     bool StillTouching(const NewContact& contact) const;
