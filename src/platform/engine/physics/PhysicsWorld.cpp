@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -50,11 +53,9 @@ bool ContactBefore(float timeA, uint64_t a1, uint64_t b1, float timeB, uint64_t 
 // decide every pair alike.
 inline bool SphereTouchesSquareBox(Vector3 center, float radius, Vector3 boxCenter, Vector3 boxHalf) {
     const Vector3 d = center - boxCenter;
-    // Written out, so that the clamps compile to plain maximum instructions: whether a bullet is
-    // within a brick's reach along an axis is a coin toss. max(0, x) reads a NaN as 0, as before.
-    const float ex = std::max(0.f, std::fabs(d.x) - boxHalf.x);
-    const float ey = std::max(0.f, std::fabs(d.y) - boxHalf.y);
-    const float ez = std::max(0.f, std::fabs(d.z) - boxHalf.z);
+    const float ex = NotBelowZero(std::fabs(d.x) - boxHalf.x);
+    const float ey = NotBelowZero(std::fabs(d.y) - boxHalf.y);
+    const float ez = NotBelowZero(std::fabs(d.z) - boxHalf.z);
     float outside = 0.f;
     outside += ex * ex;
     outside += ey * ey;
@@ -91,10 +92,14 @@ PhysicsWorld::PhysicsWorld() {
     movedTriggers_.reserve(kLevel);
     movedSolids_.reserve(kLevel);
     order_.reserve(kLevel);
-    overlaps_.reserve(kLevel);
-    previousOverlaps_.reserve(kLevel);
+    overlaps_.keys.resize(kLevel);
+    previousOverlaps_.keys.resize(kLevel);
     newContacts_.reserve(256);
     partners_.reserve(kLevel);
+    for (Candidates* pairs : {&triggerPairs_, &mixedPairs_}) {
+        pairs->first.resize(kLevel);
+        pairs->second.resize(kLevel);
+    }
     for (auto& list : overflow_)
         list.reserve(256);
 }
@@ -184,7 +189,7 @@ void PhysicsWorld::FixedStep() {
     // Looked up by halving in the next step.
     std::sort(overflow_[step_ & 1].begin(), overflow_[step_ & 1].end());
     std::swap(previousOverlaps_, overlaps_);
-    overlaps_.clear();
+    overlaps_.n = 0;
     overlapsSorted_ = broadphase == Broadphase::AllPairs;
     // The callbacks' order: by the moment in the step the pair first touched, then by the
     // registration order of side A, then of side B.
@@ -215,12 +220,7 @@ inline PhysicsWorld::PairKey PhysicsWorld::KeyOf(uint64_t serialX, uint32_t slot
 // Without branches on what a pair finds: whether a collider had partners in a step, and how many,
 // is close to a coin toss for a brick with bullets flying past.
 [[gnu::always_inline]] inline bool PhysicsWorld::RecordOverlap(const PairKey key) {
-    // Member by member (a copy of the whole key would be read back from memory as it is written).
-    PairKey& kept = overlaps_.emplace_back();
-    kept.a = key.a;
-    kept.b = key.b;
-    kept.slotA = key.slotA;
-    kept.slotB = key.slotB;
+    overlaps_.Push(key);
     Partners& p = partners_[key.slotA];
     PartnerGeneration& now = p.generation[step_ & 1];
     const PartnerGeneration& before = p.generation[(step_ - 1) & 1];
@@ -232,9 +232,11 @@ inline PhysicsWorld::PairKey PhysicsWorld::KeyOf(uint64_t serialX, uint32_t slot
     else
         overflow_[step_ & 1].push_back(SlotKey(key));
     const uint32_t was = before.step == step_ - 1 ? before.count : 0u;
-    bool seen = false;
-    for (uint32_t i = 0; i < kInlinePartners; ++i)
-        seen |= (before.slots[i] == key.slotB) & (i < was);
+    static_assert(kInlinePartners == 5);
+    const uint32_t b = key.slotB;
+    const uint32_t* in = before.slots;
+    const bool seen = ((in[0] == b) & (was > 0)) | ((in[1] == b) & (was > 1)) | ((in[2] == b) & (was > 2)) |
+                      ((in[3] == b) & (was > 3)) | ((in[4] == b) & (was > 4));
     if (seen || was <= kInlinePartners) [[likely]]
         return seen;
     const std::vector<uint64_t>& spill = overflow_[(step_ - 1) & 1];
@@ -258,6 +260,7 @@ void PhysicsWorld::SweepStep() {
         Moved m{};
         m.entry.slot = slot;
         m.detail.serial = p.serial;
+        m.detail.slot = slot;
         m.watch.collider = p.collider;
         m.watch.transform = p.collider->transform();
         m.watch.kind = p.kind;
@@ -270,9 +273,7 @@ void PhysicsWorld::SweepStep() {
     pendingFree_.clear();
     MergeIn(triggers_, movedTriggers_);
     MergeIn(solids_, movedSolids_);
-
-    SweepTriggers();
-    SweepTriggersAgainstSolids();
+    SweepPairs();
 }
 
 void PhysicsWorld::RefreshList(List& list, bool triggers) {
@@ -585,90 +586,225 @@ inline bool PhysicsWorld::MeasureShape(Entry& e, Detail& d, Watch& w) {
 
 namespace {
 
-// Two entries whose z intervals meet: the rest of the box, and the body rule. Two colliders moving
-// with the same body never report, nor do two without one; the same object means the same body.
-// Without branches: whether a neighbour passes is close to a coin toss.
-template <typename E>
-inline bool MayTouch(const E& a, const E& b) {
-    return !(a.maxX < b.minX) & !(b.maxX < a.minX) & !(a.maxY < b.minY) & !(b.maxY < a.minY) & (a.body != b.body);
+// Four neighbours at a time: whether one passes is close to a coin toss, so the tests are made
+// side by side and only the ones that pass are gathered, without a branch per neighbour. The
+// compiler's vector types map onto the processor's vector registers wherever it has them.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+using U4 = uint32_t __attribute__((vector_size(16)));
+
+inline F4 Load(const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline U4 Load(const uint32_t* p) {
+    U4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void Store(uint32_t* p, U4 v) { std::memcpy(p, &v, sizeof v); }
+inline F4 Splat(float f) { return F4{f, f, f, f}; }
+inline U4 Splat(uint32_t u) { return U4{u, u, u, u}; }
+
+// One bit per lane that is true, lane 0 lowest.
+inline unsigned LaneBits(I4 m) {
+#if defined(__SSE__)
+    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(m)));
+#else
+    const I4 w = m & I4{1, 2, 4, 8};
+    return static_cast<unsigned>(w[0] | w[1] | w[2] | w[3]);
+#endif
 }
 
-// The neighbours of one entry that pass, gathered without branches and then looked at one by one.
-constexpr std::size_t kBatch = 64;
+// For four lane bits: how many are set, and the lanes that are, lowest first.
+struct LaneTables {
+    uint32_t count[16];
+    alignas(16) uint32_t order[16][4];
+    constexpr LaneTables() : count{}, order{} {
+        for (unsigned bits = 0; bits < 16; ++bits) {
+            unsigned n = 0;
+            for (unsigned lane = 0; lane < 4; ++lane)
+                if (bits >> lane & 1u) order[bits][n++] = lane;
+            count[bits] = n;
+        }
+    }
+};
+constexpr LaneTables kLanes;
+
+// The lanes of a group of four that lie before the end of the list.
+inline unsigned WithinList(std::size_t left) { return left >= 4 ? 15u : (1u << left) - 1u; }
 
 }  // namespace
 
-void PhysicsWorld::SweepTriggers() {
-    const Entry* t = triggers_.entries.data();
-    const Detail* td = triggers_.details.data();
-    const std::size_t n = triggers_.size();
-    std::size_t examined = 0;
-    uint32_t passed[kBatch];
-    for (std::size_t i = 0; i < n; ++i) {
-        const Entry& a = t[i];
-        std::size_t j = i + 1;
-        while (j < n && t[j].minZ <= a.maxZ) {
-            std::size_t count = 0;
-            for (; j < n && t[j].minZ <= a.maxZ && count < kBatch; ++j) {
-                passed[count] = static_cast<uint32_t>(j);
-                count += MayTouch(a, t[j]);
-                ++examined;
-            }
-            for (std::size_t c = 0; c < count; ++c)
-                Touching(a, td[i], t[passed[c]], td[passed[c]]);
-        }
+void PhysicsWorld::Lanes::Fill(const std::vector<Entry>& entries) {
+    n = entries.size();
+    if (minZ.size() < n + kPadding) {
+        for (std::vector<float>* v : {&minZ, &maxZ, &minX, &maxX, &minY, &maxY})
+            v->resize(n + kPadding);
+        body.resize(n + kPadding);
     }
-    pairsExamined_ += examined;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Entry& e = entries[i];
+        minZ[i] = e.minZ;
+        maxZ[i] = e.maxZ;
+        minX[i] = e.minX;
+        maxX[i] = e.maxX;
+        minY[i] = e.minY;
+        maxY[i] = e.maxY;
+        body[i] = e.body;
+    }
+    // Past the end: entries that start beyond everything and meet nothing.
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    for (std::size_t i = n; i < n + kPadding; ++i) {
+        minZ[i] = minX[i] = minY[i] = kInf;
+        maxZ[i] = maxX[i] = maxY[i] = -kInf;
+        body[i] = 0;
+    }
 }
 
-void PhysicsWorld::SweepTriggersAgainstSolids() {
-    // One walk over both lists in order of minZ: each entry, as it comes up, is paired with the
-    // entries of the other list that start within its interval. Every pair whose intervals meet is
-    // met exactly once, from the side that starts first (the trigger on a tie).
-    const Entry* t = triggers_.entries.data();
-    const Entry* s = solids_.entries.data();
+// The entries of `other` from `from` on that start within `a`'s z interval, four at a time; those
+// whose boxes meet `a`'s and that do not move with the same body are added to the candidates, `a`
+// as the first side or the second. Returns how many were looked at.
+template <bool kFixedFirst>
+[[gnu::always_inline]] inline std::size_t PhysicsWorld::Gather(const Lanes& own, std::size_t a, const Lanes& other,
+                                                               std::size_t from, Candidates& out) {
+    const F4 maxZ = Splat(own.maxZ[a]), minX = Splat(own.minX[a]), maxX = Splat(own.maxX[a]);
+    const F4 minY = Splat(own.minY[a]), maxY = Splat(own.maxY[a]);
+    const U4 body = Splat(own.body[a]), fixed = Splat(static_cast<uint32_t>(a));
+    const float* oMinZ = other.minZ.data();
+    const float* oMinX = other.minX.data();
+    const float* oMaxX = other.maxX.data();
+    const float* oMinY = other.minY.data();
+    const float* oMaxY = other.maxY.data();
+    const uint32_t* oBody = other.body.data();
+    const std::size_t end = other.n;
+    std::size_t examined = 0, n = out.n;
+    for (std::size_t k = from;; k += 4) {
+        const I4 inZ = Load(oMinZ + k) <= maxZ;
+        // Written as in the scalar rule, !(a < b), so that every value decides as it did there.
+        const I4 meets = ~(maxX < Load(oMinX + k)) & ~(Load(oMaxX + k) < minX) & ~(maxY < Load(oMinY + k)) &
+                         ~(Load(oMaxY + k) < minY) & (Load(oBody + k) != body);
+        const unsigned z = LaneBits(inZ) & WithinList(end - k);
+        const unsigned pass = LaneBits(meets) & z;
+        examined += kLanes.count[z];
+        if (n + 4 > out.first.size()) [[unlikely]] {
+            out.n = n;
+            out.Grow();
+        }
+        const U4 lanes = Splat(static_cast<uint32_t>(k)) + Load(kLanes.order[pass]);
+        Store(out.first.data() + n, kFixedFirst ? fixed : lanes);
+        Store(out.second.data() + n, kFixedFirst ? lanes : fixed);
+        n += kLanes.count[pass];
+        if (z != 15u) break;
+    }
+    out.n = n;
+    return examined;
+}
+
+void PhysicsWorld::KeyList::Grow() { keys.resize(std::max<std::size_t>(256, 2 * keys.size())); }
+
+void PhysicsWorld::Candidates::Grow() {
+    const std::size_t size = std::max<std::size_t>(256, 2 * first.size());
+    first.resize(size);
+    second.resize(size);
+}
+
+void PhysicsWorld::SweepPairs() {
+    triggerLanes_.Fill(triggers_.entries);
+    solidLanes_.Fill(solids_.entries);
+    const Lanes& t = triggerLanes_;
+    const Lanes& s = solidLanes_;
+    triggerPairs_.n = 0;
+    mixedPairs_.n = 0;
+    std::size_t examined = 0;
+    // Triggers among themselves: each with the ones after it that start within its interval. A
+    // walk that meets nothing (most of a bullet's, against the bricks) is told by its first
+    // neighbour, before the four-at-a-time test is set up.
+    for (std::size_t i = 0; i < t.n; ++i)
+        if (t.minZ[i + 1] <= t.maxZ[i] && i + 1 < t.n) examined += Gather<true>(t, i, t, i + 1, triggerPairs_);
+    // Triggers against solids, each pair whose intervals meet met exactly once: from the trigger
+    // when the solid starts within the trigger's interval (a tie included), and from the solid when
+    // the trigger starts within the solid's, after its start. The first entry of the other list
+    // that may count is found four at a time too.
+    for (std::size_t i = 0, j = 0; i < t.n; ++i) {
+        const F4 start = Splat(t.minZ[i]);
+        for (unsigned before = 15u; before == 15u; j += kLanes.count[before])
+            before = LaneBits(Load(&s.minZ[j]) < start) & WithinList(s.n - j);
+        if (s.minZ[j] <= t.maxZ[i] && j < s.n) examined += Gather<true>(t, i, s, j, mixedPairs_);
+    }
+    for (std::size_t j = 0, i = 0; j < s.n; ++j) {
+        const F4 start = Splat(s.minZ[j]);
+        for (unsigned before = 15u; before == 15u; i += kLanes.count[before])
+            before = LaneBits(Load(&t.minZ[i]) <= start) & WithinList(t.n - i);
+        if (t.minZ[i] <= s.maxZ[j] && i < t.n) examined += Gather<false>(s, j, t, i, mixedPairs_);
+    }
+    pairsExamined_ += examined;
+
+    // The exact tests, the trigger first (so that a pair's tests do not depend on which side of
+    // the walk found it). Most pairs are a bullet and a brick standing square to the world, or two
+    // bullets: their test is made for every pair, without a branch on what the pair is, and the
+    // pairs that touch are gathered; so are the bullets against turned boxes (the hexagons), to
+    // be tested in a loop of their own, and the pairs of any other kind.
     const Detail* td = triggers_.details.data();
     const Detail* sd = solids_.details.data();
-    const std::size_t nt = triggers_.size(), ns = solids_.size();
-    std::size_t i = 0, j = 0, examined = 0;
-    uint32_t passed[kBatch];
-    while (i < nt && j < ns) {
-        const bool triggerFirst = t[i].minZ <= s[j].minZ;
-        const std::size_t at = triggerFirst ? i++ : j++;
-        const Entry& a = (triggerFirst ? t : s)[at];
-        const Detail& da = (triggerFirst ? td : sd)[at];
-        const Entry* other = triggerFirst ? s : t;
-        const Detail* od = triggerFirst ? sd : td;
-        const std::size_t end = triggerFirst ? ns : nt;
-        std::size_t k = triggerFirst ? j : i;
-        while (k < end && other[k].minZ <= a.maxZ) {
-            std::size_t count = 0;
-            for (; k < end && other[k].minZ <= a.maxZ && count < kBatch; ++k) {
-                passed[count] = static_cast<uint32_t>(k);
-                count += MayTouch(a, other[k]);
-                ++examined;
-            }
-            // The trigger always goes first, so that the test's choice of shapes is the same from
-            // either side of the walk (a pair's key does not depend on it).
-            if (triggerFirst)
-                for (std::size_t c = 0; c < count; ++c)
-                    Touching(a, da, other[passed[c]], od[passed[c]]);
-            else
-                for (std::size_t c = 0; c < count; ++c)
-                    Touching(other[passed[c]], od[passed[c]], a, da);
-        }
+    const std::size_t most = mixedPairs_.n + triggerPairs_.n;
+    if (touching_.size() < most) {
+        touching_.resize(most);
+        turned_.resize(most);
+        others_.resize(most);
     }
-    pairsExamined_ += examined;
+    std::size_t touching = 0, turned = 0, others = 0;
+    for (std::size_t p = 0; p < mixedPairs_.n; ++p) {
+        const Detail* x = &td[mixedPairs_.first[p]];
+        const Detail* y = &sd[mixedPairs_.second[p]];
+        const bool sphere = !std::signbit(x->radius);
+        const bool square = sphere & (y->radius == kSquareBox);
+        const bool turnedBox = sphere & (y->radius == kTurnedBox);
+        const bool touch = SphereTouchesSquareBox(x->center, x->radius, y->center, y->half);
+        touching_[touching] = {x, y};
+        touching += square & touch;
+        turned_[turned] = {x, y};
+        turned += turnedBox;
+        others_[others] = {x, y};
+        others += !square & !turnedBox;
+    }
+    for (std::size_t p = 0; p < triggerPairs_.n; ++p) {
+        const Detail* x = &td[triggerPairs_.first[p]];
+        const Detail* y = &td[triggerPairs_.second[p]];
+        const bool spheres = !std::signbit(x->radius) & !std::signbit(y->radius);
+        const bool touch = SpheresTouch(x->center, x->radius, y->center, y->radius);
+        touching_[touching] = {x, y};
+        touching += spheres & touch;
+        others_[others] = {x, y};
+        others += !spheres;
+    }
+    for (std::size_t p = 0; p < turned; ++p) {
+        const auto [x, y] = turned_[p];
+        touching_[touching] = {x, y};
+        touching += SphereTouchesBox(x->center, x->radius, shapes_[y->slot]);
+    }
+    for (std::size_t p = 0; p < others; ++p)
+        Touching(*others_[p].first, *others_[p].second);
+    // The partners of a pair's side A are read a few pairs ahead.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t p = 0; p < touching; ++p) {
+        if (p + kAhead < touching) {
+            __builtin_prefetch(&partners_[touching_[p + kAhead].first->slot]);
+            __builtin_prefetch(&partners_[touching_[p + kAhead].second->slot]);
+        }
+        Touched(*touching_[p].first, *touching_[p].second, 0.f);
+    }
 }
 
-inline PhysicsWorld::Mover PhysicsWorld::MoverOf(const Entry& e, const Detail& d) const {
+inline PhysicsWorld::Mover PhysicsWorld::MoverOf(const Detail& d) const {
     if (d.radius == kSweptSphere) {
-        const Path& p = paths_[e.slot];
+        const Path& p = paths_[d.slot];
         return Mover{p.from, p.to, p.radius, nullptr, false};
     }
     if (!std::signbit(d.radius)) return Mover{d.center, d.center, d.radius, nullptr, false};
-    if (d.radius == kSquareBox) return Mover{d.center, d.half, 0.f, &shapes_[e.slot], true};
-    return Mover{d.center, d.center, 0.f, &shapes_[e.slot], false};
+    if (d.radius == kSquareBox) return Mover{d.center, d.half, 0.f, &shapes_[d.slot], true};
+    return Mover{d.center, d.center, 0.f, &shapes_[d.slot], false};
 }
 
 bool PhysicsWorld::Contact(const Mover& a, const Mover& b, float& time) {
@@ -691,40 +827,40 @@ bool PhysicsWorld::EndsTouching(const Mover& a, const Mover& b) {
 // A pair still touching where the sphere now stands touches (the way ends there), and the moment
 // it first did is worked out only when the contact is new: most pairs of a sweeping bullet go on
 // from the step before.
-void PhysicsWorld::TouchingAlongTheWay(const Entry& x, const Detail& dx, const Entry& y, const Detail& dy) {
-    const Mover mx = MoverOf(x, dx), my = MoverOf(y, dy);
+void PhysicsWorld::TouchingAlongTheWay(const Detail& x, const Detail& y) {
+    const Mover mx = MoverOf(x), my = MoverOf(y);
     float time = 0.f;
     const bool atTheEnd = EndsTouching(mx, my);
     if (!atTheEnd && !Contact(mx, my, time)) return;
-    const uint64_t a = dx.serial, b = dy.serial;
-    const PairKey key = KeyOf(a, x.slot, b, y.slot);
+    const PairKey key = KeyOf(x.serial, x.slot, y.serial, y.slot);
     if (RecordOverlap(key)) return;
     if (atTheEnd) Contact(mx, my, time);
     NewContactFound(key, time);
 }
 
-inline void PhysicsWorld::Touching(const Entry& x, const Detail& dx, const Entry& y, const Detail& dy) {
-    const bool sx = !std::signbit(dx.radius), sy = !std::signbit(dy.radius);
+[[gnu::always_inline]] inline void PhysicsWorld::Touched(const Detail& x, const Detail& y, float time) {
+    const PairKey key = KeyOf(x.serial, x.slot, y.serial, y.slot);
+    if (!RecordOverlap(key)) NewContactFound(key, time);
+}
+
+void PhysicsWorld::Touching(const Detail& x, const Detail& y) {
+    const bool sx = !std::signbit(x.radius), sy = !std::signbit(y.radius);
     bool touch;
-    float time = 0.f;
     if (sx && sy)
-        touch = SpheresTouch(dx.center, dx.radius, dy.center, dy.radius);
-    else if (sx && dy.radius == kSquareBox)
-        touch = SphereTouchesSquareBox(dx.center, dx.radius, dy.center, dy.half);
-    else if (sy && dx.radius == kSquareBox)
-        touch = SphereTouchesSquareBox(dy.center, dy.radius, dx.center, dx.half);
-    else if (sx && dy.radius == kTurnedBox)
-        touch = SphereTouchesBox(dx.center, dx.radius, shapes_[y.slot]);
-    else if (sy && dx.radius == kTurnedBox)
-        touch = SphereTouchesBox(dy.center, dy.radius, shapes_[x.slot]);
-    else if (dx.radius != kSweptSphere && dy.radius != kSweptSphere)
+        touch = SpheresTouch(x.center, x.radius, y.center, y.radius);
+    else if (sx && y.radius == kSquareBox)
+        touch = SphereTouchesSquareBox(x.center, x.radius, y.center, y.half);
+    else if (sy && x.radius == kSquareBox)
+        touch = SphereTouchesSquareBox(y.center, y.radius, x.center, x.half);
+    else if (sx && y.radius == kTurnedBox)
+        touch = SphereTouchesBox(x.center, x.radius, shapes_[y.slot]);
+    else if (sy && x.radius == kTurnedBox)
+        touch = SphereTouchesBox(y.center, y.radius, shapes_[x.slot]);
+    else if (x.radius != kSweptSphere && y.radius != kSweptSphere)
         touch = BoxesOverlap(shapes_[x.slot], shapes_[y.slot]);
     else
-        return TouchingAlongTheWay(x, dx, y, dy);
-    if (!touch) return;
-    const uint64_t a = dx.serial, b = dy.serial;
-    const PairKey key = KeyOf(a, x.slot, b, y.slot);
-    if (!RecordOverlap(key)) NewContactFound(key, time);
+        return TouchingAlongTheWay(x, y);
+    if (touch) Touched(x, y, 0.f);
 }
 
 // ---------------------------------------------------------------- the reference
@@ -769,11 +905,12 @@ void PhysicsWorld::AllPairsStep() {
     auto less = [](const PairKey& x, const PairKey& y) { return KeyLess(x.a, x.b, y.a, y.b); };
     std::sort(overlaps_.begin(), overlaps_.end(), less);
     if (!overlapsSorted_) std::sort(previousOverlaps_.begin(), previousOverlaps_.end(), less);
+    const PairKey* previous = previousOverlaps_.begin();
     std::size_t old = 0;
     for (const PairKey& o : overlaps_) {
-        while (old < previousOverlaps_.size() && less(previousOverlaps_[old], o))
+        while (old < previousOverlaps_.n && less(previous[old], o))
             ++old;
-        if (old < previousOverlaps_.size() && previousOverlaps_[old].a == o.a && previousOverlaps_[old].b == o.b)
+        if (old < previousOverlaps_.n && previous[old].a == o.a && previous[old].b == o.b)
             continue;
         NewContactFound(o, TimeOfContact(o.slotA, o.slotB));
     }

@@ -60,7 +60,7 @@ public:
 
     std::size_t ColliderCount() const { return liveCount_; }
     // Pairs overlapping (and allowed to report) as of the last step.
-    std::size_t OverlapCount() const { return previousOverlaps_.size(); }
+    std::size_t OverlapCount() const { return previousOverlaps_.n; }
     // Pairs the broadphase looked at in the last step, before any shape test.
     std::size_t PairsExamined() const { return pairsExamined_; }
 
@@ -102,6 +102,7 @@ private:
         Vector3 center;
         float radius;  // a sphere's; a box's kind otherwise
         Vector3 half;  // a box's half extents
+        uint32_t slot;
         uint64_t serial;
     };
     // What the step reads for every collider to tell whether it must be measured again, kept in the
@@ -122,6 +123,27 @@ private:
         std::vector<Watch> watch;
         std::size_t size() const { return entries.size(); }
     };
+    // The bounds of a list's entries as the sweep reads them, one array per bound, so that four
+    // neighbours are tested at once. Padded past the end, so that a group of four may start at any
+    // entry.
+    struct Lanes {
+        static constexpr std::size_t kPadding = 4;
+        std::vector<float> minZ, maxZ, minX, maxX, minY, maxY;
+        std::vector<uint32_t> body;
+        std::size_t n = 0;
+        void Fill(const std::vector<Entry>& entries);
+    };
+    // Pairs whose boxes meet, by place in their lists, waiting for the exact test. Written four at
+    // a time, so there is always room for four more.
+    struct Candidates {
+        std::vector<uint32_t> first, second;
+        std::size_t n = 0;
+        void Reserve(std::size_t more) {
+            if (n + more > first.size()) [[unlikely]]
+                Grow();
+        }
+        void Grow();
+    };
     struct Moved {
         Entry entry;
         Detail detail;
@@ -137,6 +159,24 @@ private:
     struct PairKey {
         uint64_t a, b;  // serials, a < b: the earlier registered collider is side A
         uint32_t slotA, slotB;
+    };
+    // Pair keys, the first n of the list in use: a key is added without a call, and member by
+    // member (a copy of the whole key would be read back from memory as it is written).
+    struct KeyList {
+        std::vector<PairKey> keys;
+        std::size_t n = 0;
+        PairKey* begin() { return keys.data(); }
+        PairKey* end() { return keys.data() + n; }
+        void Push(const PairKey& key) {
+            if (n == keys.size()) [[unlikely]]
+                Grow();
+            PairKey& k = keys[n++];
+            k.a = key.a;
+            k.b = key.b;
+            k.slotA = key.slotA;
+            k.slotB = key.slotB;
+        }
+        void Grow();
     };
     // The reference's view of a collider, looked up afresh every step.
     struct Measured {
@@ -201,7 +241,7 @@ private:
     // Records this step's way of a sweeping sphere, from where the last step left it, and says
     // whether it moved.
     bool Trace(uint32_t slot, Vector3 center, float radius);
-    Mover MoverOf(const Entry& entry, const Detail& detail) const;
+    Mover MoverOf(const Detail& detail) const;
     // Whether two sides touch anywhere on their ways, and from what moment.
     static bool Contact(const Mover& a, const Mover& b, float& time);
     // Whether they touch where the ways end (Contact says yes then too).
@@ -211,11 +251,13 @@ private:
     void WatchChain(uint32_t slot, Watch& watch);
     uint32_t FindBody(const Transform* transform) const;
     void MergeIn(List& list, std::vector<Moved>& moved);
-    void SweepTriggers();
-    void SweepTriggersAgainstSolids();
-    void Touching(const Entry& first, const Detail& firstDetail, const Entry& second, const Detail& secondDetail);
-    void TouchingAlongTheWay(const Entry& first, const Detail& firstDetail, const Entry& second,
-                             const Detail& secondDetail);
+    void SweepPairs();
+    template <bool kFixedFirst>
+    static std::size_t Gather(const Lanes& own, std::size_t a, const Lanes& other, std::size_t from, Candidates& out);
+    // The exact test of a pair whose boxes meet, and what follows when it touches.
+    void Touching(const Detail& first, const Detail& second);
+    void TouchingAlongTheWay(const Detail& first, const Detail& second);
+    void Touched(const Detail& first, const Detail& second, float time);
 
     // ---- the reference
     void AllPairsStep();
@@ -243,11 +285,16 @@ private:
     std::vector<uint32_t> pendingFree_;
     std::vector<uint32_t> incoming_;  // registered since the last step, not yet in a list
     List triggers_, solids_, scratch_;
+    Lanes triggerLanes_, solidLanes_;
+    Candidates triggerPairs_, mixedPairs_;  // trigger and trigger; trigger and solid
+    // Of the candidates: the pairs found touching by the common tests, a sphere and a turned box,
+    // and the pairs of other kinds.
+    std::vector<std::pair<const Detail*, const Detail*>> touching_, turned_, others_;
     std::vector<Moved> movedTriggers_, movedSolids_;
     std::vector<std::pair<float, uint32_t>> order_;     // of a moved batch
     std::vector<Measured> everything_;                  // the reference's list
-    std::vector<PairKey> overlaps_, previousOverlaps_;  // this step's and the last step's
-    bool overlapsSorted_ = true;                        // previousOverlaps_ sorted by key
+    KeyList overlaps_, previousOverlaps_;  // this step's and the last step's
+    bool overlapsSorted_ = true;           // previousOverlaps_ sorted by key
     std::vector<Partners> partners_;                    // by slot of side A
     std::vector<uint64_t> overflow_[2];                 // slot keys past the inline ones, by step parity
     std::vector<NewContact> newContacts_;

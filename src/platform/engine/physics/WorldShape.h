@@ -9,6 +9,10 @@
 
 #include "platform/engine/Math.h"
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace Engine {
 
 // What the exact tests read, in one cache line: the physics step keeps one of these per collider
@@ -46,6 +50,17 @@ inline bool SpheresTouch(Vector3 centerA, float radiusA, Vector3 centerB, float 
     return (centerA - centerB).SqrMagnitude() <= reach * reach;
 }
 
+// max(0, x), a NaN read as 0, as one maximum instruction where there is one: left to itself the
+// compiler turns it into a branch, and whether a bullet is within a brick's reach along an axis is
+// a coin toss.
+inline float NotBelowZero(float x) {
+#if defined(__SSE__)
+    return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(x), _mm_setzero_ps()));
+#else
+    return std::max(0.f, x);
+#endif
+}
+
 inline bool SphereTouchesBox(Vector3 center, float radius, const ShapeCore& box) {
     // Distance from the sphere's centre to the nearest point of the box, measured in the box's frame.
     Vector3 d = center - box.center;
@@ -53,8 +68,7 @@ inline bool SphereTouchesBox(Vector3 center, float radius, const ShapeCore& box)
     float outside = 0.f;
     for (int i = 0; i < 3; ++i) {
         float along = Vector3::Dot(d, box.axes[i]);
-        // max(0, x) reads a NaN as 0; written so, it compiles to a maximum rather than a branch.
-        float excess = std::max(0.f, std::fabs(along) - half[i]);
+        float excess = NotBelowZero(std::fabs(along) - half[i]);
         outside += excess * excess;
     }
     return outside <= radius * radius;
