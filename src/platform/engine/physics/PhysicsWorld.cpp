@@ -644,15 +644,38 @@ void PhysicsWorld::Lanes::Fill(const std::vector<Entry>& entries) {
             v->resize(n + kPadding);
         body.resize(n + kPadding);
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        const Entry& e = entries[i];
-        minZ[i] = e.minZ;
-        maxZ[i] = e.maxZ;
-        minX[i] = e.minX;
-        maxX[i] = e.maxX;
-        minY[i] = e.minY;
-        maxY[i] = e.maxY;
-        body[i] = e.body;
+    const Entry* e = entries.data();
+    float* lanes[6] = {minZ.data(), maxZ.data(), minX.data(), maxX.data(), minY.data(), maxY.data()};
+    uint32_t* bodies = body.data();
+    std::size_t i = 0;
+#if defined(__SSE__)
+    // Four entries at a time, turned from rows into columns.
+    static_assert(sizeof(Entry) == 8 * sizeof(float) && offsetof(Entry, slot) == 6 * sizeof(float));
+    for (; i + 4 <= n; i += 4) {
+        const float* row = reinterpret_cast<const float*>(e + i);
+        __m128 z0 = _mm_loadu_ps(row), z1 = _mm_loadu_ps(row + 8), z2 = _mm_loadu_ps(row + 16),
+               z3 = _mm_loadu_ps(row + 24);
+        __m128 y0 = _mm_loadu_ps(row + 4), y1 = _mm_loadu_ps(row + 12), y2 = _mm_loadu_ps(row + 20),
+               y3 = _mm_loadu_ps(row + 28);
+        _MM_TRANSPOSE4_PS(z0, z1, z2, z3);
+        _MM_TRANSPOSE4_PS(y0, y1, y2, y3);
+        _mm_storeu_ps(lanes[0] + i, z0);
+        _mm_storeu_ps(lanes[1] + i, z1);
+        _mm_storeu_ps(lanes[2] + i, z2);
+        _mm_storeu_ps(lanes[3] + i, z3);
+        _mm_storeu_ps(lanes[4] + i, y0);
+        _mm_storeu_ps(lanes[5] + i, y1);
+        _mm_storeu_ps(reinterpret_cast<float*>(bodies + i), y3);
+    }
+#endif
+    for (; i < n; ++i) {
+        lanes[0][i] = e[i].minZ;
+        lanes[1][i] = e[i].maxZ;
+        lanes[2][i] = e[i].minX;
+        lanes[3][i] = e[i].maxX;
+        lanes[4][i] = e[i].minY;
+        lanes[5][i] = e[i].maxY;
+        bodies[i] = e[i].body;
     }
     // Past the end: entries that start beyond everything and meet nothing.
     constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -727,16 +750,21 @@ void PhysicsWorld::SweepPairs() {
     // when the solid starts within the trigger's interval (a tie included), and from the solid when
     // the trigger starts within the solid's, after its start. The first entry of the other list
     // that may count is found four at a time too.
-    for (std::size_t i = 0, j = 0; i < t.n; ++i) {
+    // Either walk ends where the other list does: nothing after that starts within an interval.
+    for (std::size_t i = 0, j = 0; i < t.n && j < s.n; ++i) {
         const F4 start = Splat(t.minZ[i]);
-        for (unsigned before = 15u; before == 15u; j += kLanes.count[before])
-            before = LaneBits(Load(&s.minZ[j]) < start) & WithinList(s.n - j);
+        // Looked at first on its own: where the other list is sparse the answer is mostly the
+        // same, and a guessed branch does not wait for the loads.
+        if (s.minZ[j] < t.minZ[i])
+            for (unsigned before = 15u; before == 15u; j += kLanes.count[before])
+                before = LaneBits(Load(&s.minZ[j]) < start) & WithinList(s.n - j);
         if (s.minZ[j] <= t.maxZ[i] && j < s.n) examined += Gather<true>(t, i, s, j, mixedPairs_);
     }
-    for (std::size_t j = 0, i = 0; j < s.n; ++j) {
+    for (std::size_t j = 0, i = 0; j < s.n && i < t.n; ++j) {
         const F4 start = Splat(s.minZ[j]);
-        for (unsigned before = 15u; before == 15u; i += kLanes.count[before])
-            before = LaneBits(Load(&t.minZ[i]) <= start) & WithinList(t.n - i);
+        if (t.minZ[i] <= s.minZ[j])
+            for (unsigned before = 15u; before == 15u; i += kLanes.count[before])
+                before = LaneBits(Load(&t.minZ[i]) <= start) & WithinList(t.n - i);
         if (t.minZ[i] <= s.maxZ[j] && i < t.n) examined += Gather<false>(s, j, t, i, mixedPairs_);
     }
     pairsExamined_ += examined;
