@@ -1,9 +1,9 @@
 #include "mediation/TestAdsScript.h"
 
+#include <fmt/format.h>
+
 #include <string_view>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "adapters/AdNetworkAdapters.h"
 #include "mediation/AdCallBack.h"

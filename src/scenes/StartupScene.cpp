@@ -4,12 +4,12 @@
 
 #include <exception>
 
+#include "adapters/AdMobAds.h"
+#include "adapters/AdmobEventListener.h"
 #include "adapters/AnalyticsManager.h"
 #include "adapters/AttributionComponent.h"
 #include "adapters/FirebaseManager.h"
 #include "adapters/GDPRConsentHandler.h"
-#include "adapters/AdMobAds.h"
-#include "adapters/AdmobEventListener.h"
 #include "adapters/MaxAds.h"
 #include "mediation/AdsManager.h"
 #include "mediation/AdsOrderScriptable.h"

@@ -69,10 +69,9 @@ TEST_F(LayerWithoutAdSdks, BothNetworksFailTheirStartAndEveryFirstLoadEndsTimedO
     RunFor(8.0 * sdk->AdRequestTimeOutValue + 2.0);
     EXPECT_EQ(runtime->FindObjectOfType<RequestTimeOut>(), nullptr);
     AdsManager& gate = *sdk->adsManager.Get();
-    for (AdCallBack status :
-         {gate.MaxBannerCallBack, gate.AdmobBannerCallBack, gate.MaxSquareBannerCallBack,
-          gate.AdmobSquareBannerCallBack, gate.AdmobIntersitialCallBack, gate.MaxIntersitialCallBack,
-          gate.MaxRewardedCallBack, gate.AdmobRewardedCallBack})
+    for (AdCallBack status : {gate.MaxBannerCallBack, gate.AdmobBannerCallBack, gate.MaxSquareBannerCallBack,
+                              gate.AdmobSquareBannerCallBack, gate.AdmobIntersitialCallBack,
+                              gate.MaxIntersitialCallBack, gate.MaxRewardedCallBack, gate.AdmobRewardedCallBack})
         EXPECT_EQ(status, AdCallBack::TimeOut);
     EXPECT_EQ(gate.AppOpenCallBack, AdCallBack::None);
 }
