@@ -15,6 +15,7 @@ expect() {  # expect STATUS TEXT ARGS…
 }
 expect 0 "Scenes in this build:" --help
 expect 0 "1  Gameplay" -h
+expect 0 "2  AdTest" --help
 expect 2 "--bogus" --bogus
 expect 2 "extra" --scenario "$scenario" extra
 expect 2 "--seed" --scenario "$scenario" --seed
