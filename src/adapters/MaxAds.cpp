@@ -29,7 +29,6 @@ const AppStatics::Reset kResetStatics{[] {
     MaxAds::SqaureBannerIsShowing = false;
 }};
 
-
 void SendAdsEvent(AdsCall call) {
     if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
         analytics->SendAdsEvent(AdsType::Mediation, call);

@@ -58,8 +58,7 @@ void MaxAds::ShowBanner(int position, BannerPosition adPosition) {
             sdk->ShowBanner(BannerAdUnitId);
             AdsManager* gate = Gate();
             if (gate && gate->UseSimpleBannerFixedPosition)
-                sdk->UpdateBannerPosition(BannerAdUnitId, gate->SimpleBannerPosition.x,
-                                          gate->SimpleBannerPosition.y);
+                sdk->UpdateBannerPosition(BannerAdUnitId, gate->SimpleBannerPosition.x, gate->SimpleBannerPosition.y);
             else
                 sdk->UpdateBannerPosition(BannerAdUnitId, static_cast<Sdk::MediationBannerPosition>(position));
             Print::Message({Print::ADCallTag, "MAX Banner Position", AnchorName(position)});

@@ -45,8 +45,8 @@ protected:
         std::string name = std::string(test->test_suite_name()) + "-" + test->name();
         for (char& c : name)
             if (c == '/') c = '_';  // parameterised tests name themselves with slashes
-        data.root = std::filesystem::temp_directory_path() /
-                    ("tesslin-max-sim-" + std::to_string(::getpid()) + "-" + name);
+        data.root =
+            std::filesystem::temp_directory_path() / ("tesslin-max-sim-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(data.root);
         std::filesystem::create_directories(data.root);
         scenes_.Add(0, "MaxLayer", [this] { Build(); });

@@ -467,7 +467,6 @@ TEST_F(MaxBackground, AHiddenEventWithinTheGraceIsTheOnlyDismissal) {
     EXPECT_FALSE(SDKManager::IsAdShowing);
 }
 
-
 // ---- a show or hide that throws inside an SDK
 
 namespace failures {
@@ -539,10 +538,9 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               [](MaxAds& m) { m.ShowRewardedAd(); },
                               "Error On ShowRewardedAd: the SDK's ShowRewardedAd broke"},
-        failures::FailureCase{"RewardedFallback",
-                              [](FakeMediationSdk&, RecordingDirectAdapter& d, AdsManager&) { d.throwOnShow = true; },
-                              [](MaxAds& m) { m.ShowRewardedAd(); },
-                              "Error On ShowRewardedAd: the direct network's show broke"},
+        failures::FailureCase{
+            "RewardedFallback", [](FakeMediationSdk&, RecordingDirectAdapter& d, AdsManager&) { d.throwOnShow = true; },
+            [](MaxAds& m) { m.ShowRewardedAd(); }, "Error On ShowRewardedAd: the direct network's show broke"},
         failures::FailureCase{"RewardedInterstitial",
                               [](FakeMediationSdk& s, RecordingDirectAdapter&, AdsManager&) {
                                   s.ready.insert(MaxAdsSettings::RewardedInterstitialAdUnitId);

@@ -76,8 +76,9 @@ TEST_F(MaxSimStart, AThrowingStartIsFailedAndReported) {
     settings.start["mediation"] = Sim::StartOutcome::Throw;
     max->InitializeMaxMediation();
     EXPECT_EQ(plugins->MaxMediationIsInitialized, InitializationProcess::Failed);
-    EXPECT_EQ(Events("product", "all_try_catch_errosError On MaxSdk.InitializeSdk: mediation SDK: the SDK failed to "
-                                "start")
+    EXPECT_EQ(Events("product",
+                     "all_try_catch_errosError On MaxSdk.InitializeSdk: mediation SDK: the SDK failed to "
+                     "start")
                   .size(),
               1u);
 }
@@ -139,9 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                  &AdsManager::MaxIntersitialCallBack, AdCallBack::None, "", false},
         LoadCase{"RewardedFilled", "rewarded", LoadOutcome::Fill, kRewardedLoad, &AdsManager::MaxRewardedCallBack,
                  AdCallBack::Loaded, "MAX Rewarded Video loaded", false},
-        LoadCase{"RewardedNotFilled", "rewarded", LoadOutcome::NoFill, kRewardedLoad,
-                 &AdsManager::MaxRewardedCallBack, AdCallBack::Failed,
-                 "MAX Rewarded Video failed to load with error code : NoFill", true},
+        LoadCase{"RewardedNotFilled", "rewarded", LoadOutcome::NoFill, kRewardedLoad, &AdsManager::MaxRewardedCallBack,
+                 AdCallBack::Failed, "MAX Rewarded Video failed to load with error code : NoFill", true},
         LoadCase{"RewardedSilent", "rewarded", LoadOutcome::Silent, kRewardedLoad, &AdsManager::MaxRewardedCallBack,
                  AdCallBack::None, "", false},
         // The views have no retry of their own: the SDK refreshes them itself, a minute on.
@@ -157,13 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
                  AdCallBack::Failed, "MAX SqaureBanner ad failed to load with error code : NoFill", false},
         LoadCase{"MRecSilent", "mrec", LoadOutcome::Silent, kMRecLoad, &AdsManager::MaxSquareBannerCallBack,
                  AdCallBack::None, "", false},
-        LoadCase{"RewardedInterstitialFilled", "rewardedinterstitial", LoadOutcome::Fill, kRewardedInterLoad,
-                 nullptr, AdCallBack::None, "MAX Rewarded interstitial ad loaded", false},
+        LoadCase{"RewardedInterstitialFilled", "rewardedinterstitial", LoadOutcome::Fill, kRewardedInterLoad, nullptr,
+                 AdCallBack::None, "MAX Rewarded interstitial ad loaded", false},
         LoadCase{"RewardedInterstitialNotFilled", "rewardedinterstitial", LoadOutcome::NoFill, kRewardedInterLoad,
-                 nullptr, AdCallBack::None, "MAX Rewarded interstitial failed to load with error code : NoFill",
-                 true},
-        LoadCase{"RewardedInterstitialSilent", "rewardedinterstitial", LoadOutcome::Silent, kRewardedInterLoad,
-                 nullptr, AdCallBack::None, "", false}),
+                 nullptr, AdCallBack::None, "MAX Rewarded interstitial failed to load with error code : NoFill", true},
+        LoadCase{"RewardedInterstitialSilent", "rewardedinterstitial", LoadOutcome::Silent, kRewardedInterLoad, nullptr,
+                 AdCallBack::None, "", false}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MaxSimLoads, WithoutANetworkTheFullScreenLoadsFailWithNoConnection) {
@@ -224,11 +223,11 @@ TEST_F(MaxSimRetries, ARewardedVideoThatNeverFillsIsAskedForEverySixtyFourSecond
 
 struct FallbackCase {
     const char* name;
-    const char* format;                        // "interstitial" or "rewarded"
-    bool mediationLoaded;                      // a mediation ad is ready
-    std::optional<int> ping;                   // the probe's answer, ms (none: no answer)
-    const char* network;                       // whose ad comes up
-    std::vector<std::string> lines;            // "Ads Call" lines
+    const char* format;              // "interstitial" or "rewarded"
+    bool mediationLoaded;            // a mediation ad is ready
+    std::optional<int> ping;         // the probe's answer, ms (none: no answer)
+    const char* network;             // whose ad comes up
+    std::vector<std::string> lines;  // "Ads Call" lines
 };
 
 class MaxSimFallback : public MaxAdsSimFixture, public testing::WithParamInterface<FallbackCase> {};
@@ -286,12 +285,11 @@ INSTANTIATE_TEST_SUITE_P(
         FallbackCase{"InterstitialReadyFastPing", "interstitial", true, 30, "mediation", {kInterReady}},
         FallbackCase{"InterstitialNotFilled", "interstitial", false, 30, "direct", {kInterNotReady, kInterToDirect}},
         FallbackCase{"InterstitialReadySlowPing", "interstitial", true, 500, "direct", {kInterReady, kInterToDirect}},
-        FallbackCase{"InterstitialReadyNoPing", "interstitial", true, std::nullopt, "direct",
-                     {kInterReady, kInterToDirect}},
+        FallbackCase{
+            "InterstitialReadyNoPing", "interstitial", true, std::nullopt, "direct", {kInterReady, kInterToDirect}},
         FallbackCase{"RewardedReadyFastPing", "rewarded", true, 30, "mediation", {kRewardedReady}},
         FallbackCase{"RewardedNotFilled", "rewarded", false, 30, "direct", {kRewardedNotReady, kRewardedToDirect}},
-        FallbackCase{"RewardedReadySlowPing", "rewarded", true, 500, "direct",
-                     {kRewardedReady, kRewardedToDirect}}),
+        FallbackCase{"RewardedReadySlowPing", "rewarded", true, 500, "direct", {kRewardedReady, kRewardedToDirect}}),
     [](const testing::TestParamInfo<FallbackCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MaxSimFallback, BannersGoToTheDirectNetworkWhenNotFilledOrWithAThresholdOfZero) {
@@ -532,19 +530,18 @@ TEST_P(MaxSimRevenue, ReachesAppAnalyticsAttributionAndProductAnalyticsWithExact
     EXPECT_DOUBLE_EQ(product[0]["revenue"].get<double>(), 0.0125);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, MaxSimRevenue,
-    testing::Values(RevenueCase{"Interstitial", "interstitial", "INTER", kInter, MaxSimRevenue::Interstitial,
-                                "Interstitial_fbd8cac63e9fdefa"},
-                    RevenueCase{"Rewarded", "rewarded", "REWARDED", kRewarded, MaxSimRevenue::Rewarded,
-                                "Rewarded_542c6d23a479d63f"},
-                    RevenueCase{"Banner", "banner", "BANNER", kBanner, MaxSimRevenue::Banner,
-                                "Banner_f16c5db263f70d90"},
-                    RevenueCase{"MRec", "mrec", "MREC", kMRec, MaxSimRevenue::MRec,
-                                "SqaureBanner_ENTER_MREC_AD_UNIT_ID_HERE"},
-                    RevenueCase{"RewardedInterstitial", "rewardedinterstitial", "REWARDED_INTER", kRewardedInter,
-                                MaxSimRevenue::RewardedInterstitial, nullptr}),
-    [](const testing::TestParamInfo<RevenueCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, MaxSimRevenue,
+                         testing::Values(RevenueCase{"Interstitial", "interstitial", "INTER", kInter,
+                                                     MaxSimRevenue::Interstitial, "Interstitial_fbd8cac63e9fdefa"},
+                                         RevenueCase{"Rewarded", "rewarded", "REWARDED", kRewarded,
+                                                     MaxSimRevenue::Rewarded, "Rewarded_542c6d23a479d63f"},
+                                         RevenueCase{"Banner", "banner", "BANNER", kBanner, MaxSimRevenue::Banner,
+                                                     "Banner_f16c5db263f70d90"},
+                                         RevenueCase{"MRec", "mrec", "MREC", kMRec, MaxSimRevenue::MRec,
+                                                     "SqaureBanner_ENTER_MREC_AD_UNIT_ID_HERE"},
+                                         RevenueCase{"RewardedInterstitial", "rewardedinterstitial", "REWARDED_INTER",
+                                                     kRewardedInter, MaxSimRevenue::RewardedInterstitial, nullptr}),
+                         [](const testing::TestParamInfo<RevenueCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace MaxAdsSimTest
