@@ -353,12 +353,29 @@ public:
     }
 
     // The width in pixels of the text set at `pixels`.
+    // The width in pixels of the text's longest line set at `pixels`.
     int Measure(const std::string& text, int pixels) {
         auto key = std::make_pair(text, pixels);
         if (auto it = widths_.find(key); it != widths_.end()) return it->second;
-        int w = 0, h = 0;
-        TTF_SizeUTF8(Font(pixels).first, text.c_str(), &w, &h);
-        return widths_[key] = w;
+        int widest = 0;
+        for (const std::string& line : Lines(text)) {
+            int w = 0, h = 0;
+            TTF_SizeUTF8(Font(pixels).first, line.c_str(), &w, &h);
+            widest = std::max(widest, w);
+        }
+        return widths_[key] = widest;
+    }
+    // The distance in pixels from one line to the next at `pixels`.
+    int LineStep(int pixels) { return TTF_FontLineSkip(Font(pixels).first); }
+
+    // A text's lines: it breaks at each newline, as a label of the engine does.
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        std::size_t from = 0;
+        for (std::size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
+            lines.push_back(text.substr(from, at - from));
+        lines.push_back(text.substr(from));
+        return lines;
     }
 
     const Entry* Get(const std::string& text, int pixels, uint64_t frame) {
@@ -426,16 +443,55 @@ private:
         return {it->second.fill, it->second.edge};
     }
 
-    Entry Make(const std::string& text, int pixels) {
+    // One line: its white face over its dark edge, on a surface of the edge's size.
+    SDL_Surface* RenderLine(const std::string& line, int pixels) {
         auto [fill, edge] = Font(pixels);
-        SDL_Surface* front = TTF_RenderUTF8_Blended(fill, text.c_str(), SDL_Color{255, 255, 255, 255});
-        SDL_Surface* back = TTF_RenderUTF8_Blended(edge, text.c_str(), SDL_Color{20, 20, 30, 230});
-        Entry e;
+        SDL_Surface* front = TTF_RenderUTF8_Blended(fill, line.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* back = TTF_RenderUTF8_Blended(edge, line.c_str(), SDL_Color{20, 20, 30, 230});
+        SDL_Surface* canvas = nullptr;
         if (front && back) {
-            SDL_Surface* canvas = SDL_ConvertSurfaceFormat(back, SDL_PIXELFORMAT_RGBA32, 0);
+            canvas = SDL_ConvertSurfaceFormat(back, SDL_PIXELFORMAT_RGBA32, 0);
             SDL_SetSurfaceBlendMode(front, SDL_BLENDMODE_BLEND);
             SDL_Rect at{Edge(pixels), Edge(pixels), front->w, front->h};
-            SDL_BlitSurface(front, nullptr, canvas, &at);
+            if (canvas) SDL_BlitSurface(front, nullptr, canvas, &at);
+        }
+        if (front) SDL_FreeSurface(front);
+        if (back) SDL_FreeSurface(back);
+        return canvas;
+    }
+
+    // The text's picture: a line as it is, more lines each centred under the one before.
+    SDL_Surface* Render(const std::string& text, int pixels) {
+        const std::vector<std::string> lines = Lines(text);
+        if (lines.size() == 1) return RenderLine(text, pixels);
+        std::vector<SDL_Surface*> rendered;
+        int width = 0, height = 0;
+        const int step = LineStep(pixels);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            // An empty line has no picture, only its place.
+            SDL_Surface* line = lines[i].empty() ? nullptr : RenderLine(lines[i], pixels);
+            rendered.push_back(line);
+            if (!line) continue;
+            width = std::max(width, line->w);
+            height = std::max(height, static_cast<int>(i) * step + line->h);
+        }
+        SDL_Surface* canvas =
+            width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+        for (std::size_t i = 0; i < rendered.size(); ++i) {
+            if (!rendered[i]) continue;
+            if (canvas) {
+                SDL_SetSurfaceBlendMode(rendered[i], SDL_BLENDMODE_BLEND);
+                SDL_Rect at{(width - rendered[i]->w) / 2, static_cast<int>(i) * step, rendered[i]->w, rendered[i]->h};
+                SDL_BlitSurface(rendered[i], nullptr, canvas, &at);
+            }
+            SDL_FreeSurface(rendered[i]);
+        }
+        return canvas;
+    }
+
+    Entry Make(const std::string& text, int pixels) {
+        Entry e;
+        if (SDL_Surface* canvas = Render(text, pixels)) {
             e.width = canvas->w;
             e.height = canvas->h;
             std::vector<uint8_t> rows(static_cast<std::size_t>(e.width) * e.height * 4);
@@ -455,8 +511,6 @@ private:
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         }
-        if (front) SDL_FreeSurface(front);
-        if (back) SDL_FreeSurface(back);
         return e;
     }
 
@@ -969,6 +1023,12 @@ void GlRenderer::DrawGraphic(Graphic& graphic, const float* matrix, const Camera
     const int measured = texts_->Measure(text->text, size) + 2 * TextCache::Edge(size);
     if (static_cast<float>(measured) * stretch > pxWidth)
         size = std::max(6, static_cast<int>(size * pxWidth / (static_cast<float>(measured) * stretch)));
+    // Lines one under the other fit the rectangle's height together.
+    if (const auto lines = static_cast<int>(std::count(text->text.begin(), text->text.end(), '\n')) + 1; lines > 1) {
+        const int tall = lines * texts_->LineStep(size) + 2 * TextCache::Edge(size);
+        if (static_cast<float>(tall) * stretch > pxHeight)
+            size = std::max(6, static_cast<int>(size * pxHeight / (static_cast<float>(tall) * stretch)));
+    }
     const TextCache::Entry* entry = texts_->Get(text->text, size, framesDrawn_ + 1);
     if (!entry) return;
     const float halfW = static_cast<float>(entry->width) * stretch / perUnitX * 0.5f;
