@@ -557,5 +557,26 @@ TEST_F(AdScreen, TheWindowIsDrawnUnderTheAdWithNoFrameOfTheGame) {
     EXPECT_TRUE(Green(At(window_->renderer().ReadBack(), {180.f, 100.f})));
 }
 
+// Switching to another window while an ad is up takes the ad away as backgrounding does: no close
+// reaches its network, and the game stays without focus until the window has it again. Coming back
+// to the window while an ad is up leaves the focus with the ad.
+TEST_F(AdScreen, LeavingTheWindowTakesTheAdAwayWithoutItsClose) {
+    if (!window_) return;
+    ShowAd("interstitial", false);
+    Desktop::WindowFocus(*app_, true);
+    EXPECT_FALSE(app_->runtime().focused()) << "the window took the focus from the ad";
+    EXPECT_TRUE(app_->AdCovers());
+    Desktop::WindowFocus(*app_, false);
+    EXPECT_FALSE(app_->AdCovers());
+    EXPECT_FALSE(overlays_.adCoverShown());
+    EXPECT_EQ(app_->adViewer().dismissed(), 1);
+    for (int i = 0; i < 600; ++i)
+        Desktop::Advance(*app_, window_->renderer(), 1.f / 60.f);
+    EXPECT_TRUE(ended_.empty()) << "the network heard of an ad taken away by the background";
+    EXPECT_FALSE(app_->runtime().focused());
+    Desktop::WindowFocus(*app_, true);
+    EXPECT_TRUE(app_->runtime().focused());
+}
+
 }  // namespace
 }  // namespace DesktopTest

@@ -52,13 +52,8 @@ public:
                 case SDL_QUIT:
                     return false;
                 case SDL_WINDOWEVENT:
-                    // An ad that covers the game holds the focus until it goes (the host gives it
-                    // back then); switching away takes the ad off the screen, as on a phone.
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !app_.AdCovers()) runtime.SetFocus(true);
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                        if (app_.AdCovers()) app_.DismissAdByBackground();
-                        runtime.SetFocus(false);
-                    }
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) WindowFocus(app_, true);
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) WindowFocus(app_, false);
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window_.SyncScreen(runtime);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
@@ -114,6 +109,18 @@ private:
 };
 
 }  // namespace
+
+void WindowFocus(Host::HeadlessApp& app, bool focused) {
+    if (focused) {
+        // An ad that covers the game holds the focus until it goes; the host gives it back then.
+        if (!app.AdCovers()) app.runtime().SetFocus(true);
+        return;
+    }
+    // Switching away takes a full-screen ad off the screen, as on a phone: its network never hears
+    // that it closed.
+    if (app.AdCovers()) app.DismissAdByBackground();
+    app.runtime().SetFocus(false);
+}
 
 void Advance(Host::HeadlessApp& app, GlRenderer& renderer, float frameTime) {
     if (!app.AdCovers()) {

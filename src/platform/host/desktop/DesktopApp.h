@@ -43,6 +43,11 @@ int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::
 
 class GlRenderer;
 
+// The window gained or lost the focus: the app's too, as switching apps on a phone. Losing it while
+// a full-screen ad is up takes the ad away without its close event; gaining it while one is up
+// leaves the app without focus until the ad has gone.
+void WindowFocus(Host::HeadlessApp& app, bool focused);
+
 // One turn of the window's loop after its input: a frame of the game, which the renderer draws as
 // its part of the frame; or, while a full-screen ad covers the game, `frameTime` of the ad's time
 // with no frame of the game, and the screen drawn all the same (the ad's cover over the game's
