@@ -119,6 +119,43 @@ TEST(DiskAudio, TheMergeSoundPlayedBySourceReachesTheOutput) {
     EXPECT_EQ(off, 0) << "samples that differ from the merge clip at half volume";
 }
 
+// Held (a full-screen ad is up), the device plays nothing: a clip played just before waits where it
+// is, however long the hold, and plays out once let go.
+TEST(DiskAudio, AHeldDeviceKeepsItsVoicesWaiting) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("tesslin-disk-hold-" + std::to_string(::getpid()) + ".raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    Tesslin::Scenes::RegisterSounds();
+    const double clipSeconds = static_cast<double>(Tesslin::Scenes::SynthesizeClip("merge").mono.size()) / 44100.0;
+    {
+        auto device = std::make_unique<Desktop::SdlAudioDevice>();
+        SceneRegistry scenes;
+        AudioSource* source = nullptr;
+        scenes.Add(0, "sound", [&] {
+            source = GameObject::Create("Gameplay")->AddComponent<AudioSource>();
+            source->playOnAwake = false;
+            source->clip = AudioClip::Make("merge", 0.45f);
+        });
+        Runtime runtime(scenes);
+        runtime.System<AudioSystem>().SetDevice(device.get());
+        runtime.LoadScene(0);
+        runtime.Frame(1.f / 60.f);
+        ASSERT_NE(source, nullptr);
+        device->Hold(true);
+        source->Play();
+        SDL_Delay(static_cast<uint32_t>(clipSeconds * 1000.0) + 200);
+        EXPECT_EQ(device->mixer().voices(), 1u) << "the clip played on while the device was held";
+        device->Hold(false);
+        for (int i = 0; i < 400 && device->mixer().voices() > 0; ++i)
+            SDL_Delay(5);
+        EXPECT_EQ(device->mixer().voices(), 0u) << "the clip did not play out once let go";
+        runtime.System<AudioSystem>().SetDevice(nullptr);
+    }
+    std::filesystem::remove(file);
+}
+
 TEST(Mixer, ADelayedVoiceWaitsItsSamplesAcrossBlocks) {
     Desktop::Mixer mixer;
     int a = 0;

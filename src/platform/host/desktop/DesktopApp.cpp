@@ -223,6 +223,8 @@ int RunDesktop(const SceneRegistry& scenes, const DesktopOptions& options, std::
             static_cast<float>(std::min(elapsed, static_cast<double>(runtime.clock.maximumDeltaTime)));
         overlays.Update(runtime.clock.realtime);
         Advance(app, window->renderer(), frameTime);
+        // The game is not heard under a full-screen ad, as a phone pauses the app's sound.
+        if (sound) sound->Hold(app.AdCovers());
         // Each haptic pulse of the frame glows at the screen's edges, fading over a short while.
         const int felt = app.haptics().pulses + app.haptics().vibrations;
         if (felt != hapticsSeen) flash = 1.f;

@@ -89,6 +89,12 @@ SdlAudioDevice::~SdlAudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SdlAudioDevice::Hold(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    SDL_PauseAudioDevice(device_, held ? 1 : 0);
+}
+
 void SdlAudioDevice::Callback(void* self, unsigned char* stream, int bytes) {
     std::memset(stream, 0, static_cast<std::size_t>(bytes));
     static_cast<SdlAudioDevice*>(self)->mixer_.Mix(reinterpret_cast<float*>(stream),

@@ -67,11 +67,15 @@ public:
     // Opens the default output; throws std::runtime_error with SDL's reason when there is none.
     SdlAudioDevice();
     ~SdlAudioDevice() override;
+    // Held, the device plays nothing and its voices wait where they are (the game's sound while a
+    // full-screen ad is up, as a phone pauses the app's); let go, they play on from there.
+    void Hold(bool held);
 
 private:
     static void Callback(void* self, unsigned char* stream, int bytes);
 
     uint32_t device_ = 0;
+    bool held_ = false;
 };
 
 // Sound on the simulated clock, for a scenario drawn in a window. A scenario's frames run as fast
