@@ -12,39 +12,57 @@
 
 namespace Engine::Host {
 
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Reads a quoted text whose opening quote stands at `i`; leaves `i` after the closing quote.
+std::string ReadQuoted(const std::string& line, std::size_t& i) {
+    std::string text;
+    ++i;
+    while (i < line.size()) {
+        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+            text += line[i + 1];
+            i += 2;
+        } else if (line[i] == '"') {
+            ++i;
+            return text;
+        } else {
+            text += line[i++];
+        }
+    }
+    throw std::invalid_argument("unterminated quoted text");
+}
+
+}  // namespace
+
 std::vector<Token> Tokenize(const std::string& line) {
     std::vector<Token> tokens;
     std::size_t i = 0;
     while (i < line.size()) {
         char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
+        if (IsBlank(c)) {
             ++i;
         } else if (c == '#') {
             break;
         } else if (c == '"') {
-            Token t{"", true, i, i};
-            ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
-                    t.text += line[i + 1];
-                    i += 2;
-                } else if (line[i] == '"') {
-                    closed = true;
-                    ++i;
-                    break;
-                } else {
-                    t.text += line[i++];
-                }
-            }
-            if (!closed) throw std::invalid_argument("unterminated quoted text");
-            t.end = i;
-            tokens.push_back(std::move(t));
+            std::size_t start = i;
+            std::string text = ReadQuoted(line, i);
+            tokens.push_back({std::move(text), true, start, i});
         } else {
             std::size_t start = i;
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-                ++i;
-            tokens.push_back({line.substr(start, i - start), false, start, i});
+            std::string text;
+            while (i < line.size() && !IsBlank(line[i])) {
+                // FIELD="a value with blanks": the value, without its quotes, stays in the word.
+                if (line[i] == '"' && !text.empty() && text.find('=') == text.size() - 1) {
+                    text += ReadQuoted(line, i);
+                    if (i < line.size() && !IsBlank(line[i]))
+                        throw std::invalid_argument("text right after a quoted value");
+                    break;
+                }
+                text += line[i++];
+            }
+            tokens.push_back({std::move(text), false, start, i});
         }
     }
     return tokens;

@@ -27,7 +27,8 @@ struct Token {
 };
 
 // Splits a line into blank-separated tokens; "…" is one token (\" inside is a quote); # starts a
-// comment outside quotes. Throws std::invalid_argument on an unterminated quote.
+// comment outside quotes. A word FIELD="…" is one unquoted token FIELD=… (the value without its
+// quotes). Throws std::invalid_argument on an unterminated quote or text glued after a quoted value.
 std::vector<Token> Tokenize(const std::string& line);
 
 enum class CompareOp { Eq, Ne, Lt, Le, Gt, Ge };

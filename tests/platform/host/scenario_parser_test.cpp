@@ -20,6 +20,28 @@ TEST(Tokenize, QuotesEscapesAndComments) {
     EXPECT_THROW(Tokenize(R"(expect log "open)"), std::invalid_argument);
 }
 
+TEST(Tokenize, QuotedValueAfterFieldIsPartOfTheWord) {
+    struct Case {
+        const char* line;
+        const char* word;  // the second token
+    };
+    for (const Case& c : {
+             Case{R"(x network="Sim Bidding" y)", "network=Sim Bidding"},
+             Case{R"(x name="say \"hi\"")", R"(name=say "hi")"},
+             Case{R"(x a="b=c # d")", "a=b=c # d"},
+             Case{R"(x a="")", "a="},
+             Case{R"(x a=b"c)", R"(a=b"c)"},  // a quote inside a bare value is a plain character
+         }) {
+        auto t = Tokenize(c.line);
+        ASSERT_GE(t.size(), 2u) << c.line;
+        EXPECT_EQ(t[1].text, c.word) << c.line;
+        EXPECT_FALSE(t[1].quoted) << c.line;
+    }
+    EXPECT_EQ(Tokenize(R"(x network="Sim Bidding" y)").size(), 3u);
+    EXPECT_THROW(Tokenize(R"(x network="Sim Bidding)"), std::invalid_argument);
+    EXPECT_THROW(Tokenize(R"(x network="Sim"Bidding)"), std::invalid_argument);
+}
+
 struct BadLine {
     const char* script;
     int line;
@@ -144,6 +166,16 @@ TEST(ParseScenario, ReadsChecksAndTimeouts) {
     EXPECT_EQ(editor.className, "AdsOrderScriptable");
     EXPECT_EQ(editor.field, "AdsCallingOrder");
     EXPECT_EQ(editor.value, "AdmobBanner,MaxIntersitial");
+}
+
+TEST(ParseScenario, EventFieldWithBlanksInItsValue) {
+    auto script = ParseScenario(
+        "expect event attribution \"ad_revenue\" network=\"Sim Bidding\" unit=\"a \\\"b\\\"\" count 1\n");
+    const auto& event = std::get<Checks::Event>(As<Commands::Expect>(script[0]).check);
+    ASSERT_EQ(event.fields.size(), 2u);
+    EXPECT_EQ(event.fields[0], (std::pair<std::string, std::string>{"network", "Sim Bidding"}));
+    EXPECT_EQ(event.fields[1], (std::pair<std::string, std::string>{"unit", "a \"b\""}));
+    EXPECT_EQ(event.count, 1);
 }
 
 TEST(ParseScenario, UnknownCommandIsItsOwnError) {
