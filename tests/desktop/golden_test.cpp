@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "desktop/DesktopFixture.h"
+#include "game/GameManager.h"
 #include "grid/BulletsGrid.h"
 #include "grid/BulletsGridCell.h"
-#include "game/GameManager.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SqlitePrefsStore.h"
 #include "platform/engine/ui/Button.h"

@@ -13,8 +13,8 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "desktop/DesktopFixture.h"
@@ -317,7 +317,7 @@ struct ViewCase {
     std::optional<std::pair<float, float>> point;
     int width, height;
     bool visible, loaded;
-    int screenWidth;  // the screen is 16:9, as the window's default
+    int screenWidth;               // the screen is 16:9, as the window's default
     std::optional<Rect> expected;  // engine pixels, y up; none: not on the screen
 };
 
@@ -448,7 +448,8 @@ protected:
 // the game shows around them.
 TEST_F(AdScreen, BannersAreDrawnAtTheirPlacesOverTheGame) {
     if (!window_) return;
-    for (auto [format, anchor, w, h] : {std::tuple{"banner", "BottomCenter", 320, 50}, {"mrec", "TopCenter", 300, 250}}) {
+    for (auto [format, anchor, w, h] :
+         {std::tuple{"banner", "BottomCenter", 320, 50}, {"mrec", "TopCenter", 300, 250}}) {
         Sim::AdViewerSim::View view;
         view.network = "mediation";
         view.format = format;

@@ -35,10 +35,10 @@ long WhitePixels(const Picture& frame) {
 
 struct LabelCase {
     const char* name;
-    Vector3 at;            // the canvas's place; the camera sits at the origin looking along +z
-    Vector3 turn;          // its Euler angles
-    Vector2 size;          // its rectangle, world units
-    long fewest, most;     // white pixels expected on the 360 x 640 frame
+    Vector3 at;         // the canvas's place; the camera sits at the origin looking along +z
+    Vector3 turn;       // its Euler angles
+    Vector2 size;       // its rectangle, world units
+    long fewest, most;  // white pixels expected on the 360 x 640 frame
 };
 
 void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }

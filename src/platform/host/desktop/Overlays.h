@@ -39,8 +39,7 @@ public:
 
     // The device whose screen is drawn: the launch's simulated Android, consent kit and ad viewer
     // (none: nothing of theirs to draw).
-    void Watch(Sim::SimulatedAndroid* android, Sim::ConsentKitSim* consent = nullptr,
-               Sim::AdViewerSim* ads = nullptr);
+    void Watch(Sim::SimulatedAndroid* android, Sim::ConsentKitSim* consent = nullptr, Sim::AdViewerSim* ads = nullptr);
     // Takes in what changed since the last frame, at the host's real time.
     void Update(double realtime);
     // A press at `pointer` (engine pixels, y up) on a screen of that size: true when an overlay took
@@ -82,8 +81,8 @@ public:
     static constexpr const char* kClose = "X";
     struct CoverLayout : DialogLayout {
         Rect countdown;
-        std::string kind;       // "Interstitial", "Rewarded video", …, with its network
-        int secondsLeft = 0;    // rounded up
+        std::string kind;     // "Interstitial", "Rewarded video", …, with its network
+        int secondsLeft = 0;  // rounded up
         bool rewarded = false;
     };
     std::optional<CoverLayout> AdCoverLayout(int width, int height) const;
