@@ -37,6 +37,12 @@ using namespace Engine;
 using namespace QuorvelMediation;
 
 class MaxAdsSimFixture : public ::testing::Test {
+public:
+    // The two optional formats get ids of the network's form, as the editor supplies them: with
+    // their placeholder texts the network loads neither.
+    static constexpr const char* kMRecUnit = "7a3e91c04d5b26f8";
+    static constexpr const char* kRewardedInterUnit = "c52e0b9d7f14a683";
+
 protected:
     static constexpr float kFrame = 1.f / 60.f;
 
@@ -81,6 +87,8 @@ protected:
         manager->firebaseManager = firebase;
         root->AddComponent<AnalyticsManager>();
         max = root->AddComponent<MaxAds>();
+        max->MRecAdUnitId = kMRecUnit;
+        max->RewardedInterstitialAdUnitId = kRewardedInterUnit;
         admob = root->AddComponent<AdMobAds>();
         listener = root->AddComponent<AdmobEventListener>();
         admob->admobEventListener = listener;

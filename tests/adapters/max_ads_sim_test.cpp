@@ -17,8 +17,8 @@ using Sim::LoadOutcome;
 const std::string kInter = MaxAdsSettings::InterstitialAdUnitId;
 const std::string kRewarded = MaxAdsSettings::RewardedAdUnitId;
 const std::string kBanner = MaxAdsSettings::BannerAdUnitId;
-const std::string kMRec = MaxAdsSettings::MRecAdUnitId;
-const std::string kRewardedInter = MaxAdsSettings::RewardedInterstitialAdUnitId;
+const std::string kMRec = MaxAdsSimFixture::kMRecUnit;
+const std::string kRewardedInter = MaxAdsSimFixture::kRewardedInterUnit;
 
 constexpr int kBottom = static_cast<int>(Sdk::MediationBannerPosition::BottomCenter);
 
@@ -538,7 +538,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, MaxSimRevenue,
                                          RevenueCase{"Banner", "banner", "BANNER", kBanner, MaxSimRevenue::Banner,
                                                      "Banner_f16c5db263f70d90"},
                                          RevenueCase{"MRec", "mrec", "MREC", kMRec, MaxSimRevenue::MRec,
-                                                     "SqaureBanner_ENTER_MREC_AD_UNIT_ID_HERE"},
+                                                     "SqaureBanner_7a3e91c04d5b26f8"},
                                          RevenueCase{"RewardedInterstitial", "rewardedinterstitial", "REWARDED_INTER",
                                                      kRewardedInter, MaxSimRevenue::RewardedInterstitial, nullptr}),
                          [](const testing::TestParamInfo<RevenueCase>& info) { return std::string(info.param.name); });

@@ -37,6 +37,14 @@ Sdk::MediationErrorInfo Error(Sdk::MediationErrorCode code, const char* message)
 
 using Key = std::pair<std::string, std::string>;  // format, ad unit id
 
+// The network issues ad unit ids of 16 lowercase hexadecimal digits; it knows no other.
+bool IssuedForm(const std::string& adUnitId) {
+    if (adUnitId.size() != 16) return false;
+    for (char c : adUnitId)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
 }  // namespace
 
 struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
@@ -145,11 +153,16 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
 
     // Why a load cannot be answered with an ad now, if it cannot; nullopt with `silent` set when no
     // answer comes at all.
-    std::optional<Sdk::MediationErrorInfo> LoadProblem(const LoadSetting& load, bool& silent) const {
+    std::optional<Sdk::MediationErrorInfo> LoadProblem(const LoadSetting& load, const std::string& adUnitId,
+                                                       bool& silent) const {
         silent = false;
         if (StateNow() != State::Started)
             return Error(Sdk::MediationErrorCode::Unspecified, "The SDK has not been initialized.");
         if (!Settings().network) return Error(Sdk::MediationErrorCode::NoConnection, "No internet connection");
+        // The server answers a request for an id it never issued, whatever it would have filled.
+        if (!IssuedForm(adUnitId))
+            return Sdk::MediationErrorInfo{static_cast<int>(Sdk::MediationErrorCode::AdLoadFailed),
+                                           "Unknown ad unit id: \"" + adUnitId + "\""};
         if (load.outcome == LoadOutcome::Silent) silent = true;
         if (load.outcome == LoadOutcome::NoFill) return Error(Sdk::MediationErrorCode::NoFill, "No Fill");
         return std::nullopt;
@@ -159,7 +172,7 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
         Count(loads, format);
         LoadSetting load = Settings().LoadOf(kNetwork, format);
         bool silent = false;
-        std::optional<Sdk::MediationErrorInfo> error = LoadProblem(load, silent);
+        std::optional<Sdk::MediationErrorInfo> error = LoadProblem(load, adUnitId, silent);
         if (silent) return;
         // Refused at once before the start answered; else after the network's time.
         double after = StateNow() == State::Started ? load.after : 0.0;
@@ -283,7 +296,7 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
         Count(loads, format);
         LoadSetting load = Settings().LoadOf(kNetwork, format);
         bool silent = false;
-        std::optional<Sdk::MediationErrorInfo> error = LoadProblem(load, silent);
+        std::optional<Sdk::MediationErrorInfo> error = LoadProblem(load, adUnitId, silent);
         if (silent) return;
         Key key{format, adUnitId};
         Later(load.after, [this, key, generation, error] {
@@ -559,7 +572,7 @@ void MediationAdsSim::Inspect(Engine::Inspector& in) {
             in.Property(f + event, [this, key = f + event] { return Heard(key); });
     }
     // The scenario driver stands in for an app here, to try the SDK out on its own:
-    // `call MediationAds.SetSdkKey "key"`, `call MediationAds.LoadInterstitial "unit"`, …
+    // `call MediationAds.SetSdkKey "key"`, `call MediationAds.LoadInterstitial "e4b7a01c9d2f3856"`, …
     in.Operation("SetSdkKey", [this](std::string_view key) { SetSdkKey(std::string(key)); });
     in.Operation("InitializeSdk", [this] { InitializeSdk(); });
     in.Operation("MainThreadDelivery", [this] { SetInvokeEventsOnMainThread(true); });

@@ -2,7 +2,8 @@
 // The mediation network's SDK without a device. It starts as `sim start mediation` says (half a
 // second after InitializeSdk; without a key set the call throws), refuses loads until its start
 // has answered well, and then loads each format as `sim load mediation FORMAT …` says when asked,
-// with the SDK's error codes (204 no fill, -1009 without a network). Full-screen shows go through
+// with the SDK's error codes (204 no fill, -1009 without a network, -5001 for an ad unit id that
+// is not of the form the network issues: 16 lowercase hexadecimal digits). Full-screen shows go through
 // the viewer (-23 while another ad is up, -24 for an ad that is not ready, -4205 when the viewer
 // makes the show fail); banner and MREC views sit on the viewer's screen, hidden until shown, and
 // are loaded and refreshed by the SDK itself. Every impression raises revenue-paid and, once the

@@ -63,12 +63,12 @@ TEST_F(HeadlessAdCover, NoFramesAndNoFocusWhileAnAdIsUpThenOneCappedFrame) {
     sdk.InitializeSdk();
     Frames(0.6);
     settings.SetLoad("mediation", "interstitial", Sim::LoadOutcome::Fill, 1.0);
-    sdk.LoadInterstitial("unit");
+    sdk.LoadInterstitial("3f5a9c0e1b2d4867");
     Frames(1.1);
-    ASSERT_TRUE(sdk.IsInterstitialReady("unit"));
+    ASSERT_TRUE(sdk.IsInterstitialReady("3f5a9c0e1b2d4867"));
 
     settings.viewerSeconds = 3;
-    sdk.ShowInterstitial("unit");
+    sdk.ShowInterstitial("3f5a9c0e1b2d4867");
     app->FollowCover();
     ASSERT_TRUE(app->AdCovers());
     EXPECT_FALSE(app->runtime().focused());

@@ -306,6 +306,13 @@ TEST_F(DirectAdsSimTest, ABannerViewIsOnScreenUntilHiddenAndPaysWhenSeen) {
 
 // ---------------------------------------------------------------- mediation
 
+// Ad unit ids of the form the mediation network issues.
+constexpr const char* kUnit = "0a1b2c3d4e5f6a7b";
+constexpr const char* kUnit2 = "9f8e7d6c5b4a3f2e";
+constexpr const char* kOtherUnit = "ffffffffffffffff";
+constexpr const char* kInterUnit = "1234567890abcdef";
+constexpr const char* kBannerUnit = "abcdef0123456789";
+
 class MediationAdsSimTest : public AdsSimFixture {
 protected:
     void SetUp() override {
@@ -368,34 +375,68 @@ TEST_F(MediationAdsSimTest, AFailedStartSaysSoAndLoadsAreRefused) {
     ASSERT_TRUE(configuration);
     EXPECT_FALSE(configuration->IsSuccessfullyInitialized);
     EXPECT_FALSE(mediation->IsInitialized());
-    mediation->LoadRewardedAd("unit");
+    mediation->LoadRewardedAd(kUnit);
     Advance(0.1);
     EXPECT_THAT(raised, ::testing::ElementsAre("load failed -1"));
 }
 
 TEST_F(MediationAdsSimTest, LoadsFillAfterFiveSecondsOrFailWithTheSdksCodes) {
     Start();
-    mediation->LoadRewardedAd("unit");
+    mediation->LoadRewardedAd(kUnit);
     Advance(4.9);
     EXPECT_TRUE(raised.empty());
-    EXPECT_FALSE(mediation->IsRewardedAdReady("unit"));
+    EXPECT_FALSE(mediation->IsRewardedAdReady(kUnit));
     Advance(0.2);
     EXPECT_THAT(raised, ::testing::ElementsAre("loaded"));
-    EXPECT_TRUE(mediation->IsRewardedAdReady("unit"));
-    EXPECT_FALSE(mediation->IsRewardedAdReady("another unit"));
+    EXPECT_TRUE(mediation->IsRewardedAdReady(kUnit));
+    EXPECT_FALSE(mediation->IsRewardedAdReady(kOtherUnit));
 
     raised.clear();
     settings.SetLoad("mediation", "rewarded", LoadOutcome::NoFill, 1.0);
-    mediation->LoadRewardedAd("unit2");
+    mediation->LoadRewardedAd(kUnit2);
     Advance(1.1);
     ASSERT_THAT(raised, ::testing::ElementsAre("load failed 204"));
     EXPECT_EQ(Sdk::NameOfMediationError(errors.back().Code), "NoFill");
 
     raised.clear();
     settings.network = false;
-    mediation->LoadRewardedAd("unit2");
+    mediation->LoadRewardedAd(kUnit2);
     Advance(1.1);
     EXPECT_THAT(raised, ::testing::ElementsAre("load failed -1009"));
+}
+
+TEST_F(MediationAdsSimTest, AdUnitIdsItNeverIssuedFailToLoad) {
+    std::vector<std::pair<std::string, Sdk::MediationErrorInfo>> mrecFailures;
+    mediation->MRec.OnAdLoadFailedEvent.Add(
+        [&](const std::string& unit, const Sdk::MediationErrorInfo& e) { mrecFailures.emplace_back(unit, e); });
+    Start();
+    for (const char* unit : {"ENTER_REWARD_INTER_AD_UNIT_ID_HERE", "unit", "0A1B2C3D4E5F6A7B", "0a1b2c3d4e5f6a7",
+                             "0a1b2c3d4e5f6a7b0", "0a1b2c3d4e5f6a7g", ""}) {
+        raised.clear();
+        errors.clear();
+        mediation->LoadRewardedAd(unit);
+        Advance(5.1);
+        ASSERT_THAT(raised, ::testing::ElementsAre("load failed -5001")) << unit;
+        EXPECT_EQ(Sdk::NameOfMediationError(errors[0].Code), "AdLoadFailed");
+        EXPECT_NE(errors[0].Message.find("nknown"), std::string::npos) << errors[0].Message;
+        EXPECT_NE(errors[0].Message.find(std::string("\"") + unit + "\""), std::string::npos) << errors[0].Message;
+        EXPECT_FALSE(mediation->IsRewardedAdReady(unit));
+    }
+    // A view of an unknown id fails each time it asks, and never goes up loaded.
+    settings.bannerRefreshSeconds = 10;
+    mediation->CreateMRec("ENTER_MREC_AD_UNIT_ID_HERE", Sdk::MediationBannerPosition::Centered);
+    mediation->ShowMRec("ENTER_MREC_AD_UNIT_ID_HERE");
+    Advance(5.1 + 10 + 5.1);
+    ASSERT_EQ(mrecFailures.size(), 2u);
+    EXPECT_EQ(mrecFailures[0].first, "ENTER_MREC_AD_UNIT_ID_HERE");
+    EXPECT_EQ(mrecFailures[0].second.Code, -5001);
+    EXPECT_EQ(mediation->Heard("mrecLoaded"), 0);
+    EXPECT_EQ(mediation->Heard("mrecRevenue"), 0);
+    // A well-formed id still fills.
+    raised.clear();
+    mediation->LoadRewardedAd(kUnit);
+    Advance(5.1);
+    EXPECT_THAT(raised, ::testing::ElementsAre("loaded"));
 }
 
 TEST_F(MediationAdsSimTest, EventsOnTheMainThreadWhenAsked) {
@@ -405,7 +446,7 @@ TEST_F(MediationAdsSimTest, EventsOnTheMainThreadWhenAsked) {
         [&](const std::string&, const Sdk::MediationAdInfo&) { loadedOnMain = OnMain(); });
     Start();
     EXPECT_TRUE(startedOnMain);
-    mediation->LoadInterstitial("unit");
+    mediation->LoadInterstitial(kUnit);
     Advance(5.1);
     EXPECT_TRUE(loadedOnMain);
 }
@@ -414,13 +455,13 @@ class MediationRewardTest : public MediationAdsSimTest, public ::testing::WithPa
 
 TEST_P(MediationRewardTest, RewardOnlyWhenWatchedToTheEndBeforeHidden) {
     Start();
-    mediation->LoadRewardedAd("unit");
+    mediation->LoadRewardedAd(kUnit);
     Advance(5.1);
     raised.clear();
     settings.viewer = GetParam().viewer;
-    mediation->ShowRewardedAd("unit", "placement");
+    mediation->ShowRewardedAd(kUnit, "placement");
     EXPECT_TRUE(viewer->Covers());
-    EXPECT_FALSE(mediation->IsRewardedAdReady("unit")) << "a loaded ad fills one show";
+    EXPECT_FALSE(mediation->IsRewardedAdReady(kUnit)) << "a loaded ad fills one show";
     Advance(1);
     if (GetParam().closeByHand) {
         EXPECT_TRUE(viewer->Close());
@@ -445,24 +486,24 @@ INSTANTIATE_TEST_SUITE_P(Viewer, MediationRewardTest,
 
 TEST_F(MediationAdsSimTest, ShowErrors) {
     Start();
-    mediation->ShowRewardedAd("unit");
+    mediation->ShowRewardedAd(kUnit);
     Advance(0.1);
     EXPECT_THAT(raised, ::testing::ElementsAre("display failed -24"));
 
-    mediation->LoadRewardedAd("unit");
-    mediation->LoadInterstitial("inter");
+    mediation->LoadRewardedAd(kUnit);
+    mediation->LoadInterstitial(kInterUnit);
     Advance(5.1);
     raised.clear();
-    mediation->ShowInterstitial("inter");
-    mediation->ShowRewardedAd("unit");
+    mediation->ShowInterstitial(kInterUnit);
+    mediation->ShowRewardedAd(kUnit);
     Advance(0.1);
     EXPECT_THAT(raised, ::testing::ElementsAre("display failed -23"));
-    EXPECT_TRUE(mediation->IsRewardedAdReady("unit"));
+    EXPECT_TRUE(mediation->IsRewardedAdReady(kUnit));
     Advance(6);
 
     raised.clear();
     settings.viewer = ViewerOutcome::Fail;
-    mediation->ShowRewardedAd("unit");
+    mediation->ShowRewardedAd(kUnit);
     Advance(0.1);
     EXPECT_THAT(raised, ::testing::ElementsAre("display failed -4205"));
     EXPECT_TRUE(revenue.empty());
@@ -474,8 +515,8 @@ TEST_F(MediationAdsSimTest, AHiddenBannerStaysHiddenThroughRefreshesAndPaysOnlyW
     mediation->Banner.OnAdLoadedEvent.Add([&](const std::string&, const Sdk::MediationAdInfo&) { ++loads; });
     mediation->Banner.OnAdRevenuePaidEvent.Add([&](const std::string&, const Sdk::MediationAdInfo&) { ++paidEvents; });
     Start();
-    mediation->CreateBanner("banner", Sdk::MediationBannerPosition::TopCenter);
-    mediation->SetBannerExtraParameter("banner", "adaptive_banner", "false");
+    mediation->CreateBanner(kBannerUnit, Sdk::MediationBannerPosition::TopCenter);
+    mediation->SetBannerExtraParameter(kBannerUnit, "adaptive_banner", "false");
     Advance(5.1);
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(viewer->VisibleViews("mediation", "banner"), 0);
@@ -484,14 +525,14 @@ TEST_F(MediationAdsSimTest, AHiddenBannerStaysHiddenThroughRefreshesAndPaysOnlyW
     EXPECT_EQ(viewer->VisibleViews("mediation", "banner"), 0);
     EXPECT_EQ(paidEvents, 0);
     EXPECT_EQ(viewer->Views()[0].width, 320);
-    mediation->ShowBanner("banner");
+    mediation->ShowBanner(kBannerUnit);
     Advance(0.1);
     EXPECT_EQ(viewer->VisibleViews("mediation", "banner"), 1);
     EXPECT_EQ(paidEvents, 1);
     Advance(15);  // a refresh while shown is a new impression
     EXPECT_EQ(loads, 3);
     EXPECT_EQ(paidEvents, 2);
-    mediation->HideBanner("banner");
+    mediation->HideBanner(kBannerUnit);
     Advance(15);
     EXPECT_EQ(viewer->VisibleViews("mediation", "banner"), 0);
     EXPECT_EQ(paidEvents, 2);
@@ -513,7 +554,7 @@ std::vector<std::string> Draws(uint64_t seed, Sim::AdViewerSim& viewer, const st
     advance(0.6);
     for (int i = 0; i < 12; ++i) {
         direct.LoadInterstitial("unit", {}, [&](auto ad, auto) { draws.push_back(ad->GetResponseInfo().responseId); });
-        mediation.LoadInterstitial("unit");
+        mediation.LoadInterstitial(kInterUnit);
         advance(5.1);
     }
     return draws;
