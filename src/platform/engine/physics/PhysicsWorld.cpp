@@ -427,14 +427,15 @@ uint32_t PhysicsWorld::FindBody(const Transform* t) const {
 
 // A sphere on an object without a parent is placed where its local values say, exactly as the
 // transform's own world queries (and WorldShape::Sphere) would place it.
-// `at` is read rather than the watch just written, which the processor would have to wait for.
-inline void PhysicsWorld::PlaceSphere(Entry& e, Detail& d, Watch& w, const SphereCollider& sphere,
-                                      const Placement& at) {
+// The placement comes by value rather than from the watch just written, which the processor would
+// have to wait for.
+inline void PhysicsWorld::PlaceSphere(Entry& e, Detail& d, Watch& w, const SphereCollider& sphere, Vector3 position,
+                                      Quaternion rotation, Vector3 scale) {
     w.center = sphere.center;
     w.size = {sphere.radius, 0.f, 0.f};
     Vector3 center;
     float radius;
-    sphere.PlaceAt(at.position, at.rotation, at.scale, center, radius);
+    sphere.PlaceAt(position, rotation, scale, center, radius);
     radius = std::fabs(radius);
     const Vector3 reach{radius, radius, radius};
     const Vector3 lo = center - reach, hi = center + reach;
@@ -522,14 +523,19 @@ inline bool PhysicsWorld::MeasureShape(Entry& e, Detail& d, Watch& w) {
         // from one read of its transform.
         const Transform& t = *w.transform;
         const auto* sphere = static_cast<const SphereCollider*>(c);
-        const Placement now{t.localPosition, t.localRotation, t.localScale};
+        // Kept in registers, not put together in memory: read back whole at once, a placement
+        // just written member by member would wait for every member.
+        const Vector3 position = t.localPosition, scale = t.localScale;
+        const Quaternion rotation = t.localRotation;
         if (bodiesChanged_) e.body = FindBody(&t);
         if (SameBits(sphere->center, w.center) & SameBits(sphere->radius, w.size.x) &
-            SameBits(now.position, w.local.position) & SameBits(now.rotation, w.local.rotation) &
-            SameBits(now.scale, w.local.scale))
+            SameBits(position, w.local.position) & SameBits(rotation, w.local.rotation) &
+            SameBits(scale, w.local.scale))
             return c->isTrigger;
-        w.local = now;
-        PlaceSphere(e, d, w, *sphere, now);
+        w.local.position = position;
+        w.local.rotation = rotation;
+        w.local.scale = scale;
+        PlaceSphere(e, d, w, *sphere, position, rotation, scale);
         return c->isTrigger;
     }
     const int change = Compare(e, w);
@@ -543,7 +549,7 @@ inline bool PhysicsWorld::MeasureShape(Entry& e, Detail& d, Watch& w) {
     const Placement& local = w.local;
     if (w.kind == Kind::Sphere && w.levels == 1) {
         e.body = body;
-        PlaceSphere(e, d, w, *static_cast<const SphereCollider*>(c), local);
+        PlaceSphere(e, d, w, *static_cast<const SphereCollider*>(c), local.position, local.rotation, local.scale);
         return c->isTrigger;
     }
     WorldShape shape;

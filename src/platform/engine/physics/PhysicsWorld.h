@@ -246,7 +246,8 @@ private:
     static bool Contact(const Mover& a, const Mover& b, float& time);
     // Whether they touch where the ways end (Contact says yes then too).
     static bool EndsTouching(const Mover& a, const Mover& b);
-    void PlaceSphere(Entry& entry, Detail& detail, Watch& watch, const SphereCollider& sphere, const Placement& at);
+    void PlaceSphere(Entry& entry, Detail& detail, Watch& watch, const SphereCollider& sphere, Vector3 position,
+                     Quaternion rotation, Vector3 scale);
     int Compare(const Entry& entry, const Watch& watch) const;
     void WatchChain(uint32_t slot, Watch& watch);
     uint32_t FindBody(const Transform* transform) const;
