@@ -429,7 +429,7 @@ uint32_t PhysicsWorld::FindBody(const Transform* t) const {
 // transform's own world queries (and WorldShape::Sphere) would place it.
 // The placement comes by value rather than from the watch just written, which the processor would
 // have to wait for.
-inline void PhysicsWorld::PlaceSphere(Entry& e, Detail& d, Watch& w, const SphereCollider& sphere, Vector3 position,
+[[gnu::always_inline]] inline void PhysicsWorld::PlaceSphere(Entry& e, Detail& d, Watch& w, const SphereCollider& sphere, Vector3 position,
                                       Quaternion rotation, Vector3 scale) {
     w.center = sphere.center;
     w.size = {sphere.radius, 0.f, 0.f};
@@ -516,7 +516,10 @@ inline void PhysicsWorld::TracePath(Entry& e, Detail& d, const Watch& w) {
     }
 }
 
-inline bool PhysicsWorld::MeasureShape(Entry& e, Detail& d, Watch& w) {
+// The two cases of almost every collider in every step, inline: a sphere on an object without a
+// parent (the bullets), placed afresh from one read of its transform, and a box on one whose
+// placement and settings are as they were (the bricks standing still).
+[[gnu::always_inline]] inline bool PhysicsWorld::MeasureShape(Entry& e, Detail& d, Watch& w) {
     const Collider* c = w.collider;
     if (w.kind == Kind::Sphere && w.levels == 1 && w.measured && !w.transform->parent()) {
         // The bullets, every step: a sphere on an object without a parent is compared and placed
@@ -538,6 +541,21 @@ inline bool PhysicsWorld::MeasureShape(Entry& e, Detail& d, Watch& w) {
         PlaceSphere(e, d, w, *sphere, position, rotation, scale);
         return c->isTrigger;
     }
+    if (w.kind == Kind::Box && w.levels == 1 && w.measured) {
+        const Transform& t = *w.transform;
+        const auto* box = static_cast<const BoxCollider*>(c);
+        if (SameBits(box->center, w.center) & SameBits(box->size, w.size) & StandsAsWas(t, w.local) & !t.parent()) {
+            if (bodiesChanged_) e.body = FindBody(&t);
+            return c->isTrigger;
+        }
+    }
+    return MeasureAfresh(e, d, w);
+}
+
+// Whatever changed, or a collider under a parent: compared along its chain, and measured again
+// when that says so.
+[[gnu::noinline]] bool PhysicsWorld::MeasureAfresh(Entry& e, Detail& d, Watch& w) {
+    const Collider* c = w.collider;
     const int change = Compare(e, w);
     if (change == 0) {
         if (bodiesChanged_) e.body = FindBody(w.transform);

@@ -237,6 +237,7 @@ private:
     void RefreshList(List& list, bool triggers);
     bool Measure(Entry& entry, Detail& detail, Watch& watch);
     bool MeasureShape(Entry& entry, Detail& detail, Watch& watch);
+    bool MeasureAfresh(Entry& entry, Detail& detail, Watch& watch);
     void TracePath(Entry& entry, Detail& detail, const Watch& watch);
     // Records this step's way of a sweeping sphere, from where the last step left it, and says
     // whether it moved.
