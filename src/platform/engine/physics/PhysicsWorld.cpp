@@ -91,6 +91,7 @@ PhysicsWorld::PhysicsWorld() {
     }
     movedTriggers_.reserve(kLevel);
     movedSolids_.reserve(kLevel);
+    longTriggers_.reserve(64);
     order_.reserve(kLevel);
     overlaps_.keys.resize(kLevel);
     previousOverlaps_.keys.resize(kLevel);
@@ -628,6 +629,11 @@ inline U4 Load(const uint32_t* p) {
     return v;
 }
 inline void Store(uint32_t* p, U4 v) { std::memcpy(p, &v, sizeof v); }
+inline I4 AsLanes(U4 v) {
+    I4 m;
+    std::memcpy(&m, &v, sizeof m);
+    return m;
+}
 inline F4 Splat(float f) { return F4{f, f, f, f}; }
 inline U4 Splat(uint32_t u) { return U4{u, u, u, u}; }
 
@@ -656,6 +662,15 @@ struct LaneTables {
 };
 constexpr LaneTables kLanes;
 
+// The greater of two ends that are numbers, as one maximum instruction where there is one.
+inline float Furthest(float a, float b) {
+#if defined(__SSE__)
+    return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(b), _mm_set_ss(a)));
+#else
+    return std::max(a, b);
+#endif
+}
+
 // The lanes of a group of four that lie before the end of the list.
 inline unsigned WithinList(std::size_t left) { return left >= 4 ? 15u : (1u << left) - 1u; }
 
@@ -667,6 +682,8 @@ void PhysicsWorld::Lanes::Fill(const std::vector<Entry>& entries) {
         for (std::vector<float>* v : {&minZ, &maxZ, &minX, &maxX, &minY, &maxY})
             v->resize(n + kPadding);
         body.resize(n + kPadding);
+        mask.resize(n + kPadding);
+        reach.resize(n + kPadding);
     }
     const Entry* e = entries.data();
     float* lanes[6] = {minZ.data(), maxZ.data(), minX.data(), maxX.data(), minY.data(), maxY.data()};
@@ -707,32 +724,58 @@ void PhysicsWorld::Lanes::Fill(const std::vector<Entry>& entries) {
         minZ[i] = minX[i] = minY[i] = kInf;
         maxZ[i] = maxX[i] = maxY[i] = -kInf;
         body[i] = 0;
+        mask[i] = 0;
+        reach[i] = kInf;
     }
 }
 
-// The entries of `other` from `from` on that start within `a`'s z interval, four at a time; those
-// whose boxes meet `a`'s and that do not move with the same body are added to the candidates, `a`
-// as the first side or the second. Returns how many were looked at.
-template <bool kFixedFirst>
+void PhysicsWorld::Lanes::Reach(std::vector<uint32_t>& longOnes) {
+    // An interval not a number long (a parked entry) counts as long too.
+    longOnes.clear();
+    float furthest = -std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool usual = maxZ[i] - minZ[i] <= kUsualLength;
+        if (!usual) [[unlikely]]
+            longOnes.push_back(static_cast<uint32_t>(i));
+        mask[i] = usual ? ~0u : 0u;
+        furthest = usual ? Furthest(furthest, maxZ[i]) : furthest;
+        reach[i] = furthest;
+    }
+}
+
+// The entries of `other` from `from` on that start within `a`'s z interval (or before it, when
+// both ends are checked), four at a time; those whose intervals meet `a`'s, whose boxes meet and
+// that do not move with the same body are added to the candidates, `a` as the first side or the
+// second. With a mask, only the entries of `other` it lets through count. Returns how many pairs
+// whose intervals meet were looked at.
+template <bool kFixedFirst, bool kBothEnds, bool kMasked>
 [[gnu::always_inline]] inline std::size_t PhysicsWorld::Gather(const Lanes& own, std::size_t a, const Lanes& other,
                                                                std::size_t from, Candidates& out) {
-    const F4 maxZ = Splat(own.maxZ[a]), minX = Splat(own.minX[a]), maxX = Splat(own.maxX[a]);
+    const F4 minZ = Splat(own.minZ[a]), maxZ = Splat(own.maxZ[a]);
+    const F4 minX = Splat(own.minX[a]), maxX = Splat(own.maxX[a]);
     const F4 minY = Splat(own.minY[a]), maxY = Splat(own.maxY[a]);
     const U4 body = Splat(own.body[a]), fixed = Splat(static_cast<uint32_t>(a));
     const float* oMinZ = other.minZ.data();
+    const float* oMaxZ = other.maxZ.data();
     const float* oMinX = other.minX.data();
     const float* oMaxX = other.maxX.data();
     const float* oMinY = other.minY.data();
     const float* oMaxY = other.maxY.data();
     const uint32_t* oBody = other.body.data();
+    const uint32_t* oMask = other.mask.data();
     const std::size_t end = other.n;
     std::size_t examined = 0, n = out.n;
     for (std::size_t k = from;; k += 4) {
-        const I4 inZ = Load(oMinZ + k) <= maxZ;
+        const I4 starts = Load(oMinZ + k) <= maxZ;
+        I4 inZ = starts;
+        if constexpr (kBothEnds) inZ &= ~(Load(oMaxZ + k) < minZ);
+        if constexpr (kMasked) inZ &= AsLanes(Load(oMask + k));
         // Written as in the scalar rule, !(a < b), so that every value decides as it did there.
         const I4 meets = ~(maxX < Load(oMinX + k)) & ~(Load(oMaxX + k) < minX) & ~(maxY < Load(oMinY + k)) &
                          ~(Load(oMaxY + k) < minY) & (Load(oBody + k) != body);
-        const unsigned z = LaneBits(inZ) & WithinList(end - k);
+        const unsigned within = WithinList(end - k);
+        const unsigned more = LaneBits(starts) & within;
+        const unsigned z = kBothEnds || kMasked ? LaneBits(inZ) & within : more;
         const unsigned pass = LaneBits(meets) & z;
         examined += kLanes.count[z];
         if (n + 4 > out.first.size()) [[unlikely]] {
@@ -743,7 +786,7 @@ template <bool kFixedFirst>
         Store(out.first.data() + n, kFixedFirst ? fixed : lanes);
         Store(out.second.data() + n, kFixedFirst ? lanes : fixed);
         n += kLanes.count[pass];
-        if (z != 15u) break;
+        if (more != 15u) break;
     }
     out.n = n;
     return examined;
@@ -759,6 +802,7 @@ void PhysicsWorld::Candidates::Grow() {
 
 void PhysicsWorld::SweepPairs() {
     triggerLanes_.Fill(triggers_.entries);
+    triggerLanes_.Reach(longTriggers_);
     solidLanes_.Fill(solids_.entries);
     const Lanes& t = triggerLanes_;
     const Lanes& s = solidLanes_;
@@ -769,28 +813,25 @@ void PhysicsWorld::SweepPairs() {
     // walk that meets nothing (most of a bullet's, against the bricks) is told by its first
     // neighbour, before the four-at-a-time test is set up.
     for (std::size_t i = 0; i < t.n; ++i)
-        if (t.minZ[i + 1] <= t.maxZ[i] && i + 1 < t.n) examined += Gather<true>(t, i, t, i + 1, triggerPairs_);
-    // Triggers against solids, each pair whose intervals meet met exactly once: from the trigger
-    // when the solid starts within the trigger's interval (a tie included), and from the solid when
-    // the trigger starts within the solid's, after its start. The first entry of the other list
-    // that may count is found four at a time too.
-    // Either walk ends where the other list does: nothing after that starts within an interval.
-    for (std::size_t i = 0, j = 0; i < t.n && j < s.n; ++i) {
-        const F4 start = Splat(t.minZ[i]);
-        // Looked at first on its own: where the other list is sparse the answer is mostly the
-        // same, and a guessed branch does not wait for the loads.
-        if (s.minZ[j] < t.minZ[i])
-            for (unsigned before = 15u; before == 15u; j += kLanes.count[before])
-                before = LaneBits(Load(&s.minZ[j]) < start) & WithinList(s.n - j);
-        if (s.minZ[j] <= t.maxZ[i] && j < s.n) examined += Gather<true>(t, i, s, j, mixedPairs_);
-    }
+        if (t.minZ[i + 1] <= t.maxZ[i] && i + 1 < t.n)
+            examined += Gather<true, false, false>(t, i, t, i + 1, triggerPairs_);
+    // Triggers against solids, from the solid: every trigger of the usual length whose interval
+    // meets the solid's lies between the first one that reaches as far as the solid's start (the
+    // triggers' ends, kept as the furthest so far along the list, find it) and the last one that
+    // starts before the solid ends. The first is found four at a time too, looked at on its own
+    // first: where the triggers are sparse the answer is mostly the same, and a guessed branch
+    // does not wait for the loads. The walk ends where the triggers do.
     for (std::size_t j = 0, i = 0; j < s.n && i < t.n; ++j) {
-        const F4 start = Splat(s.minZ[j]);
-        if (t.minZ[i] <= s.minZ[j])
+        if (t.reach[i] < s.minZ[j]) {
+            const F4 start = Splat(s.minZ[j]);
             for (unsigned before = 15u; before == 15u; i += kLanes.count[before])
-                before = LaneBits(Load(&t.minZ[i]) <= start) & WithinList(t.n - i);
-        if (t.minZ[i] <= s.maxZ[j] && i < t.n) examined += Gather<false>(s, j, t, i, mixedPairs_);
+                before = LaneBits(Load(&t.reach[i]) < start) & WithinList(t.n - i);
+        }
+        if (t.minZ[i] <= s.maxZ[j] && i < t.n) examined += Gather<false, true, true>(s, j, t, i, mixedPairs_);
     }
+    // A trigger longer than that (rare) against every solid.
+    for (const uint32_t i : longTriggers_)
+        examined += Gather<true, true, false>(t, i, s, 0, mixedPairs_);
     pairsExamined_ += examined;
 
     // The exact tests, the trigger first (so that a pair's tests do not depend on which side of

@@ -126,12 +126,21 @@ private:
     // The bounds of a list's entries as the sweep reads them, one array per bound, so that four
     // neighbours are tested at once. Padded past the end, so that a group of four may start at any
     // entry.
+    //
+    // The triggers' lanes also tell the ones of the usual length (mask all ones) and, for each
+    // entry, the furthest end of the usual ones up to it, which never falls along the list: a
+    // solid is walked from the first trigger that reaches it. A trigger longer than kUsualLength
+    // along z (a fast bullet's way over several steps, a whole stretch of track) would make that
+    // walk long for every solid behind it, and is paired with the solids on its own.
     struct Lanes {
         static constexpr std::size_t kPadding = 4;
+        static constexpr float kUsualLength = 1.5f;
         std::vector<float> minZ, maxZ, minX, maxX, minY, maxY;
-        std::vector<uint32_t> body;
+        std::vector<uint32_t> body, mask;
+        std::vector<float> reach;
         std::size_t n = 0;
         void Fill(const std::vector<Entry>& entries);
+        void Reach(std::vector<uint32_t>& longOnes);
     };
     // Pairs whose boxes meet, by place in their lists, waiting for the exact test. Written four at
     // a time, so there is always room for four more.
@@ -254,7 +263,7 @@ private:
     uint32_t FindBody(const Transform* transform) const;
     void MergeIn(List& list, std::vector<Moved>& moved);
     void SweepPairs();
-    template <bool kFixedFirst>
+    template <bool kFixedFirst, bool kBothEnds, bool kMasked>
     static std::size_t Gather(const Lanes& own, std::size_t a, const Lanes& other, std::size_t from, Candidates& out);
     // The exact test of a pair whose boxes meet, and what follows when it touches.
     void Touching(const Detail& first, const Detail& second);
@@ -288,6 +297,7 @@ private:
     std::vector<uint32_t> incoming_;  // registered since the last step, not yet in a list
     List triggers_, solids_, scratch_;
     Lanes triggerLanes_, solidLanes_;
+    std::vector<uint32_t> longTriggers_;  // by place in the list
     Candidates triggerPairs_, mixedPairs_;  // trigger and trigger; trigger and solid
     // Of the candidates: the pairs found touching by the common tests, a sphere and a turned box,
     // and the pairs of other kinds.
