@@ -706,6 +706,7 @@ struct Layout {
     bool turnedBoxes;   // boxes at random angles (their bounds then overlap more than they do)
     bool nested;        // half the bullets carry their collider on a child of the body
     bool fast = false;  // half the spheres sweep their way, at up to ten times the speed
+    bool longTriggers = false;  // the box triggers reach several units along the track
     friend void PrintTo(const Layout& p, std::ostream* os) { *os << p.name; }
 };
 
@@ -725,7 +726,10 @@ protected:
                                     {uniform(0.2f, 1.f), 0.5f, uniform(0.2f, 1.f)});
             if (layout.turnedBoxes) box->transform()->SetLocalEulerAngles({0.f, uniform(0.f, 90.f), 0.f});
             // A few triggers among the boxes, so triggers without bodies meet both kinds.
-            if (i % 7 == 0) box->GetComponent<BoxCollider>()->isTrigger = true;
+            if (i % 7 == 0) {
+                box->GetComponent<BoxCollider>()->isTrigger = true;
+                if (layout.longTriggers) box->transform()->localScale = {1.f, 1.f, uniform(3.f, 12.f)};
+            }
         }
         std::vector<Transform*> movers;
         for (int i = 0; i < layout.spheres; ++i) {
@@ -779,7 +783,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TriggerBroadphaseTest,
                                            Layout{"DenseTrack", 2, 120, 80, 12.f, false, true},
                                            Layout{"TurnedHexagons", 3, 80, 50, 20.f, true, false},
                                            Layout{"Crowded", 4, 150, 30, 4.f, true, true},
-                                           Layout{"FastSweeping", 5, 80, 60, 30.f, true, true, true}),
+                                           Layout{"FastSweeping", 5, 80, 60, 30.f, true, true, true},
+                                           Layout{"LongTriggers", 6, 100, 70, 30.f, true, true, true, true}),
                          [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 // A long lap of what the game does to colliders while they touch: moving, switching off and on,

@@ -266,7 +266,10 @@ void PhysicsWorld::SweepStep() {
         m.watch.transform = p.collider->transform();
         m.watch.kind = p.kind;
         m.watch.measured = false;
-        (Measure(m.entry, m.detail, m.watch) ? movedTriggers_ : movedSolids_).push_back(m);
+        // Never measured: straight to the full measure.
+        const bool trigger = MeasureAfresh(m.entry, m.detail, m.watch);
+        if (m.watch.kind == Kind::Sphere) TracePath(m.entry, m.detail, m.watch);
+        (trigger ? movedTriggers_ : movedSolids_).push_back(m);
     }
     incoming_.clear();
     for (uint32_t slot : pendingFree_)
