@@ -19,6 +19,7 @@
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/host/PathResolver.h"
 #include "platform/sdk/TcString.h"
+#include "platform/sim/OperationRefused.h"
 #include "platform/sim/RemoteConfigServer.h"
 
 namespace Engine::Host {
@@ -445,12 +446,23 @@ void ScenarioRunner::Run(const Commands::Call& c) {
     if (!find.operation && !find.textOperation) FailAction("no operation " + c.operation + " on " + c.path);
     // An operation takes nothing or a whole number, or else a text; the argument must fit it.
     const std::string* text = c.argument ? std::get_if<std::string>(&*c.argument) : nullptr;
+    // A simulator refusing the operation (nothing there to act on) fails the step; anything else
+    // it throws is the game crashing.
+    std::optional<std::string> refused;
+    auto attempt = [&refused](auto&& operation) {
+        try {
+            operation();
+        } catch (const Sim::OperationRefused& e) {
+            refused = e.what();
+        }
+    };
     if (find.textOperation) {
         if (!text) FailAction(c.operation + " takes a quoted text");
         AsGame([&] {
-            find.textOperation(*text);
+            attempt([&] { find.textOperation(*text); });
             if (app_) app_->FollowCover();  // an ad the operation put up covers the game from now on
         });
+        if (refused) FailAction(*refused);
         return;
     }
     if (text) FailAction(c.operation + " takes no text");
@@ -462,9 +474,10 @@ void ScenarioRunner::Run(const Commands::Call& c) {
         argument = static_cast<int>(number);
     }
     AsGame([&] {
-        find.operation(argument);
+        attempt([&] { find.operation(argument); });
         if (app_) app_->FollowCover();
     });
+    if (refused) FailAction(*refused);
 }
 
 // ---------------------------------------------------------------- player actions

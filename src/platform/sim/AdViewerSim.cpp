@@ -5,6 +5,7 @@
 
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Runtime.h"
+#include "platform/sim/OperationRefused.h"
 #include "platform/sim/SdkThreads.h"
 
 namespace Sim {
@@ -183,7 +184,7 @@ void AdViewerSim::Inspect(Engine::Inspector& in) {
     in.Property("directPosition", positionOf("direct"));
     in.Property("mediationPosition", positionOf("mediation"));
     in.Operation("Close", [this] {
-        if (!Close()) throw std::invalid_argument("no full-screen ad is on the screen");
+        if (!Close()) throw OperationRefused("no full-screen ad is on the screen");
     });
 }
 
