@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#if defined(__SSE__)
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__SSE__)
 #include <xmmintrin.h>
 #endif
 
@@ -735,8 +737,32 @@ void PhysicsWorld::Lanes::Fill(const std::vector<Entry>& entries) {
 void PhysicsWorld::Lanes::Reach(std::vector<uint32_t>& longOnes) {
     // An interval not a number long (a parked entry) counts as long too.
     longOnes.clear();
-    float furthest = -std::numeric_limits<float>::infinity();
-    for (std::size_t i = 0; i < n; ++i) {
+    constexpr float kNone = -std::numeric_limits<float>::infinity();
+    float furthest = kNone;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Four at a time: the furthest end within the group in two shifted maximums, then the one
+    // carried from before.
+    const __m128 usualLength = _mm_set1_ps(kUsualLength), none = _mm_set1_ps(kNone);
+    const __m128 noneFirst = _mm_castsi128_ps(_mm_setr_epi32(static_cast<int>(0xFF800000u), 0, 0, 0));
+    const __m128 noneFirstTwo =
+        _mm_castsi128_ps(_mm_setr_epi32(static_cast<int>(0xFF800000u), static_cast<int>(0xFF800000u), 0, 0));
+    for (; i + 4 <= n; i += 4) {
+        const __m128 ends = _mm_loadu_ps(&maxZ[i]);
+        const __m128 usual = _mm_cmple_ps(_mm_sub_ps(ends, _mm_loadu_ps(&minZ[i])), usualLength);
+        _mm_storeu_ps(reinterpret_cast<float*>(&mask[i]), usual);
+        if (const int bits = _mm_movemask_ps(usual); bits != 15) [[unlikely]]
+            for (int lane = 0; lane < 4; ++lane)
+                if (!(bits >> lane & 1)) longOnes.push_back(static_cast<uint32_t>(i + static_cast<std::size_t>(lane)));
+        __m128 v = _mm_or_ps(_mm_and_ps(usual, ends), _mm_andnot_ps(usual, none));
+        v = _mm_max_ps(v, _mm_or_ps(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)), noneFirst));
+        v = _mm_max_ps(v, _mm_or_ps(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)), noneFirstTwo));
+        v = _mm_max_ps(v, _mm_set1_ps(furthest));
+        _mm_storeu_ps(&reach[i], v);
+        furthest = _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)));
+    }
+#endif
+    for (; i < n; ++i) {
         const bool usual = maxZ[i] - minZ[i] <= kUsualLength;
         if (!usual) [[unlikely]]
             longOnes.push_back(static_cast<uint32_t>(i));
