@@ -537,11 +537,24 @@ inline void PhysicsWorld::TracePath(Entry& e, Detail& d, const Watch& w) {
         const Vector3 position = t.localPosition, scale = t.localScale;
         const Quaternion rotation = t.localRotation;
         if (bodiesChanged_) e.body = FindBody(&t);
-        if (SameBits(sphere->center, w.center) & SameBits(sphere->radius, w.size.x) &
-            SameBits(position, w.local.position) & SameBits(rotation, w.local.rotation) &
-            SameBits(scale, w.local.scale))
-            return c->isTrigger;
+        const bool sameShape = SameBits(sphere->center, w.center) & SameBits(sphere->radius, w.size.x) &
+                               SameBits(rotation, w.local.rotation) & SameBits(scale, w.local.scale);
+        if (sameShape & SameBits(position, w.local.position)) return c->isTrigger;
         w.local.position = position;
+        // Only moved, with its centre on the object's: it stands where the object does, with the
+        // radius it had (kept unless the entry spans a way).
+        if (sameShape & (sphere->center == Vector3::Zero()) & !std::signbit(d.radius)) {
+            const float radius = d.radius;
+            e.minZ = position.z - radius;
+            e.maxZ = position.z + radius;
+            e.minX = position.x - radius;
+            e.maxX = position.x + radius;
+            e.minY = position.y - radius;
+            e.maxY = position.y + radius;
+            d.center = position;
+            if (!(e.minZ <= e.maxZ) || !(e.minX <= e.maxX) || !(e.minY <= e.maxY)) Park(e);
+            return c->isTrigger;
+        }
         w.local.rotation = rotation;
         w.local.scale = scale;
         PlaceSphere(e, d, w, *sphere, position, rotation, scale);
