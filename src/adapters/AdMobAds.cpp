@@ -7,6 +7,7 @@
 #include "adapters/AdmobEventListener.h"
 #include "adapters/AnalyticsManager.h"
 #include "adapters/FirebaseManager.h"
+#include "adapters/ReportedFailure.h"
 #include "mediation/AdCallBack.h"
 #include "mediation/AdsManager.h"
 #include "mediation/PluginsInitializerScript.h"
@@ -74,21 +75,6 @@ std::string StatusName(AdCallBack AdsManager::*field) {
     return NameOf(gate ? gate->*field : AdCallBack::None);
 }
 
-std::string Describe(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "an unknown failure";
-    }
-}
-
-void ReportError(std::string_view operation, const std::exception_ptr& failure) {
-    if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
-        analytics->SendErrorsEvent("Error On " + std::string(operation) + ": " + Describe(failure));
-}
-
 Sdk::DirectAdNetwork& Network() {
     Sdk::DirectAdNetwork* network = Engine::Services::Current().directAds;
     if (!network) throw std::runtime_error("no direct ad network SDK on this device");
@@ -134,7 +120,7 @@ void AdMobAds::InitializeAdmob() {
             [](AdMobAds& self, const Sdk::InitializationStatus& status) { self.OnMobileSDKInitiazeComplete(status); }));
     } catch (...) {
         SetStartStatus(InitializationProcess::Failed);
-        ReportError("MobileAds.Initialize", std::current_exception());
+        ReportFailure("MobileAds.Initialize", std::current_exception());
     }
 }
 
@@ -211,7 +197,7 @@ void AdMobAds::ShowBanner(int position) {
         bannerView->Show();
         Print::Message({Print::ADCallTag, "Admob Banner Position", Sdk::NameOf(adPosition)});
     } catch (...) {
-        ReportError("ShowBanner", std::current_exception());
+        ReportFailure("ShowBanner", std::current_exception());
     }
 }
 
@@ -221,7 +207,7 @@ void AdMobAds::HideBanner() {
         SimpleBannerIsShowing = false;
         bannerView->Hide();
     } catch (...) {
-        ReportError("HideBanner", std::current_exception());
+        ReportFailure("HideBanner", std::current_exception());
     }
 }
 
@@ -231,7 +217,7 @@ void AdMobAds::HideBannerOnLoadedCallback() {
         SimpleBannerIsShowing = false;
         bannerView->Hide();
     } catch (...) {
-        ReportError("HideBanner", std::current_exception());
+        ReportFailure("HideBanner", std::current_exception());
     }
 }
 
@@ -284,7 +270,7 @@ void AdMobAds::ShowSquareBanner(int position) {
         sqaurebannerView->Show();
         Print::Message({Print::ADCallTag, "Admob Square Banner Position", Sdk::NameOf(adPosition)});
     } catch (...) {
-        ReportError("ShowSquareBanner", std::current_exception());
+        ReportFailure("ShowSquareBanner", std::current_exception());
     }
 }
 
@@ -294,7 +280,7 @@ void AdMobAds::HideSquareBanner() {
         SqaureBannerIsShowing = false;
         sqaurebannerView->Hide();
     } catch (...) {
-        ReportError("HideSquareBanner", std::current_exception());
+        ReportFailure("HideSquareBanner", std::current_exception());
     }
 }
 
@@ -304,7 +290,7 @@ void AdMobAds::HideSqaureBannerOnLoadedCallBack() {
         SqaureBannerIsShowing = false;
         sqaurebannerView->Hide();
     } catch (...) {
-        ReportError("HideSquareBanner", std::current_exception());
+        ReportFailure("HideSquareBanner", std::current_exception());
     }
 }
 
@@ -473,7 +459,7 @@ void AdMobAds::ShowOpenAd() {
         request_appOpenAd->Show();
     } catch (...) {
         NoteShown(FullScreenKind::None, {});
-        ReportError("ShowOpenAd", std::current_exception());
+        ReportFailure("ShowOpenAd", std::current_exception());
     }
 }
 

@@ -38,21 +38,6 @@ void SendAdsEvent(AdsCall call) {
 
 Sdk::MediationAds* MediationSdk() { return Services::Current().mediationAds; }
 
-std::string MaxAdsDetail::Describe(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "an unknown failure";
-    }
-}
-
-void MaxAdsDetail::ReportFailure(std::string_view operation, const std::exception_ptr& failure) {
-    if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
-        analytics->SendErrorsEvent("Error On " + std::string(operation) + ": " + Describe(failure));
-}
-
 void MaxAds::Awake() {
     if (!Instance) Instance = this;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "adapters/FirebaseManager.h"
+#include "adapters/ReportedFailure.h"
 #include "mediation/AdCallBack.h"
 #include "mediation/AdsManager.h"
 #include "mediation/PluginsInitializerScript.h"
@@ -69,18 +70,10 @@ inline std::string Name(AdCallBack status) {
 
 inline const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
-// A show or hide that fails inside an SDK is reported as an analytics error event ("Error On " +
-// the operation + ": " + the failure) and never reaches the game. The full-screen shows run in
-// the ping check's answer, long after the facade's own guard has returned, so they need this one.
-std::string Describe(const std::exception_ptr& failure);
-void ReportFailure(std::string_view operation, const std::exception_ptr& failure);
-template <typename Fn>
-void Caught(std::string_view operation, Fn&& fn) {
-    try {
-        fn();
-    } catch (...) {
-        ReportFailure(operation, std::current_exception());
-    }
-}
+// A show or hide that fails inside an SDK is reported (adapters/ReportedFailure.h) and never
+// reaches the game. The full-screen shows run in the ping check's answer, long after the facade's
+// own guard has returned, so they need a guard of their own.
+using QuorvelMediation::Caught;
+using QuorvelMediation::ReportFailure;
 
 }  // namespace QuorvelMediation::MaxAdsDetail

@@ -10,6 +10,7 @@
 #include "adapters/AttributionComponent.h"
 #include "adapters/FirebaseManager.h"
 #include "adapters/GDPRConsentHandler.h"
+#include "adapters/ReportedFailure.h"
 #include "mediation/AdsManager.h"
 #include "mediation/CustomAdsScript.h"
 #include "mediation/LoadingScript.h"
@@ -47,16 +48,6 @@ template <typename T>
 T& Required(const Ref<T>& ref, const char* what) {
     if (!ref) throw std::logic_error(std::string("no ") + what + " in the start-up scene");
     return *ref.Get();
-}
-
-std::string Describe(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "an unknown failure";
-    }
 }
 
 const char* StartOperationName(PluginsInUse plugin) {
@@ -168,7 +159,7 @@ Routine PluginsInitializerScript::InitialzeThisPlugin(PluginsInUse value) {
             }
         } catch (...) {
             *status = InitializationProcess::Failed;
-            Print::Message({Print::ErrorTag, StartOperationName(value), Describe(std::current_exception())});
+            Print::Message({Print::ErrorTag, StartOperationName(value), DescribeFailure(std::current_exception())});
         }
         co_await WaitUntil([status] { return IsFinished(*status); });
         CurrentProcess = *status;

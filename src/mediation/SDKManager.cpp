@@ -6,6 +6,7 @@
 #include "adapters/AnalyticsManager.h"
 #include "adapters/AttributionComponent.h"
 #include "adapters/FirebaseManager.h"
+#include "adapters/ReportedFailure.h"
 #include "mediation/AdCallBack.h"
 #include "mediation/AdsManager.h"
 #include "mediation/AdsOrderScriptable.h"
@@ -35,16 +36,6 @@ const AppStatics::Reset kResetStatics{[] {
     SDKManager::AppOpenShownOnMainMenu = false;
 }};
 
-std::string Describe(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "an unknown failure";
-    }
-}
-
 // Runs a call into the Android bridge; a failure is logged as "Error In" : context : description
 // and never reaches the caller.
 template <typename Fn>
@@ -52,7 +43,7 @@ void CaughtAndroidCall(std::string_view context, Fn&& fn) {
     try {
         fn();
     } catch (...) {
-        Print::Message({Print::ErrorTag, context, Describe(std::current_exception())});
+        Print::Message({Print::ErrorTag, context, DescribeFailure(std::current_exception())});
     }
 }
 
@@ -124,19 +115,6 @@ void SDKManager::Awake() {
 bool SDKManager::IsDeviceValid() const { return !DeviceCheck || Android::Current().SystemMemorySize() > 1024; }
 
 bool SDKManager::VerboseLogging() const { return firebaseManager && firebaseManager->ShowVerbose; }
-
-// A show request that fails inside an adapter is reported as an analytics error event and never
-// reaches the game.
-template <typename Fn>
-void CaughtShow(std::string_view operation, Fn&& fn) {
-    try {
-        fn();
-    } catch (...) {
-        if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
-            analytics->SendErrorsEvent("Error On " + std::string(operation) + ": " +
-                                       Describe(std::current_exception()));
-    }
-}
 
 MediationNetworkAdapter* SDKManager::MediationAdapter() const {
     return adsManager ? adsManager->maxAds.Get() : nullptr;
@@ -291,19 +269,19 @@ void SDKManager::ShowInterstitial() {
 }
 
 void SDKManager::ShowAdmobInterstital() {
-    CaughtShow("ShowAdmobInterstital", [this] {
+    Caught("ShowAdmobInterstital", [this] {
         if (DirectNetworkAdapter* direct = DirectAdapter()) direct->ShowInterstitial();
     });
 }
 
 void SDKManager::ShowMediationAd() {
-    CaughtShow("ShowMediationAd", [this] {
+    Caught("ShowMediationAd", [this] {
         if (MediationNetworkAdapter* mediation = MediationAdapter()) mediation->ShowInterstitial();
     });
 }
 
 void SDKManager::ShowRewardedVideo() {
-    CaughtShow("ShowRewardedVideo", [this] {
+    Caught("ShowRewardedVideo", [this] {
         if (IsVideoLoaded()) {
             if (MediationNetworkAdapter* mediation = MediationAdapter()) mediation->ShowRewardedAd();
         } else {

@@ -8,6 +8,7 @@
 
 #include "adapters/AdNetworkAdapters.h"
 #include "adapters/AnalyticsManager.h"
+#include "adapters/ReportedFailure.h"
 #include "mediation/AdCallBack.h"
 #include "mediation/AdsManager.h"
 #include "mediation/CustomAdsScript.h"
@@ -51,25 +52,6 @@ std::vector<std::string> LinesOf(const Ref<Text>& label) {
 AdsManager* Gate() {
     SDKManager* sdk = SDKManager::Instance.Get();
     return sdk ? sdk->adsManager.Get() : nullptr;
-}
-
-// A show that fails inside an adapter is reported the way the facade reports its own shows' failures
-// (one analytics error event, "Error On " + the operation + ": " + the failure) and goes no further:
-// a button of the panel must not take the app down.
-void ReportShowFailure(std::string_view operation, std::string_view failure) {
-    if (AnalyticsManager* analytics = AnalyticsManager::Instance.Get())
-        analytics->SendErrorsEvent("Error On " + std::string(operation) + ": " + std::string(failure));
-}
-
-template <typename Fn>
-void CaughtShow(std::string_view operation, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        ReportShowFailure(operation, e.what());
-    } catch (...) {
-        ReportShowFailure(operation, "an unknown failure");
-    }
 }
 
 }  // namespace
@@ -152,7 +134,7 @@ void TestAdsScript::AdmobVideo() {
     // adapter hands an SDK's failure on to its caller.
     AdsManager* g = Gate();
     if (DirectNetworkAdapter* direct = g ? g->AdmobManager.Get() : nullptr)
-        CaughtShow("ShowRewardBasedVideo", [direct] { direct->ShowRewardBasedVideo(); });
+        Caught("ShowRewardBasedVideo", [direct] { direct->ShowRewardBasedVideo(); });
 }
 void TestAdsScript::ShowRewarded() {
     if (AdsManager* g = Gate()) g->ShowRewardedVideo(VideoType::GiveCoins, "TestIsWorking");
