@@ -52,6 +52,54 @@ TEST_F(ScenarioWindow, TheScreenshotIsTheBoardTheGameDraws) {
     ExpectMatchesGolden(*frame, "merge-tutorial-board");
 }
 
+// A full-screen ad up while the script waits: no frame of the game runs, yet the screenshot is the
+// phone's screen, the ad's cover over everything; once it has gone the game is seen again.
+TEST_F(ScenarioWindow, AScreenshotUnderAFullScreenAdShowsTheAd) {
+    const std::filesystem::path before = dir_ / "before.png", under = dir_ / "under.png", after = dir_ / "after.png";
+    // The engine's board test scene: white cells on the dark clear colour, and no layer of its own
+    // to show ads; the mediation SDK is driven alone.
+    const std::string script =
+        "launch-scene 102\n"
+        "call MediationAds.SetSdkKey \"sim-key\"\n"
+        "call MediationAds.InitializeSdk\n"
+        "wait 0.6\n"
+        "call MediationAds.LoadRewardedAd \"5d0e6f1a2b3c4d7e\"\n"
+        "wait 5.5\n"
+        "expect value MediationAds.rewardedLoaded == 1\n"
+        "screenshot " +
+        before.string() +
+        "\n"
+        "sim viewer watch for 3\n"
+        "call MediationAds.ShowRewardedAd \"5d0e6f1a2b3c4d7e\"\n"
+        "wait 1\n"
+        "expect value AdViewer.showing == 1\n"
+        "screenshot " +
+        under.string() +
+        "\n"
+        "wait 2.5\n"
+        "expect value AdViewer.showing == 0\n"
+        "screenshot " +
+        after.string() + "\n";
+    ASSERT_EQ(Play(script, "--window 360x640"), 0) << Output();
+    auto a = Engine::Desktop::ReadPng(before), b = Engine::Desktop::ReadPng(under), c = Engine::Desktop::ReadPng(after);
+    ASSERT_TRUE(a && b && c) << Output();
+    // The cover is one dark colour but for its texts and buttons.
+    auto coverPixels = [](const Engine::Picture& p) {
+        long n = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const uint8_t* px = p.At(x, y);
+                n += std::abs(px[0] - 26) <= 2 && std::abs(px[1] - 28) <= 2 && std::abs(px[2] - 38) <= 2;
+            }
+        return static_cast<double>(n) / (p.width * p.height);
+    };
+    ASSERT_GT(a->At(180, 300)[0], 200) << "no white cell of the board before the ad";
+    EXPECT_LT(coverPixels(*a), 0.5) << "the game looked like the cover before the ad";
+    EXPECT_GT(coverPixels(*b), 0.9) << "the screenshot under the ad does not show it";
+    EXPECT_LT(coverPixels(*c), 0.5) << "the cover stayed after the ad";
+    EXPECT_EQ(Compare(*a, *c, 12).pixelsOff, 0) << "the game is not seen again as it was";
+}
+
 TEST_F(ScenarioWindow, TheScreenshotHasTheWindowsSize) {
     const std::filesystem::path picture = dir_ / "small.png";
     ASSERT_EQ(Play("launch-scene 1\nwait 0.5\nscreenshot " + picture.string() + "\n", "--window 360x640"), 0)

@@ -244,7 +244,11 @@ void ScenarioRunner::Run(const Commands::Launch& c) {
     options.seed = options_.seed + static_cast<uint64_t>(launches_ - 1) * 0x9E3779B97F4A7C15ull;
     options.services = services_;
     options.onAssembled = [this](Runtime& runtime) { ApplyEditorOverrides(runtime); };
-    if (Display* display = options_.display) options.onRuntimeCreated = [display](Runtime& r) { display->Attach(r); };
+    if (Display* display = options_.display)
+        options.onRuntimeCreated = [display, this](Runtime& r) {
+            display->Attach(r);
+            display->ShowAds(app_->adViewer());
+        };
     app_ = std::make_unique<HeadlessApp>(host_.scenes(), std::move(options));
     paused_ = false;
     AsGame([&] { app_->Launch(c.scene, frameTime_); });
@@ -295,6 +299,7 @@ double ScenarioRunner::Step(double limit) {
         // Under a full-screen ad no frame runs; its time passes on the real-time clock.
         double seconds = std::min(limit, static_cast<double>(frameTime_));
         AsGame([&] { app_->PassTimeUnderAd(seconds); });
+        if (options_.display) options_.display->Present();  // the ad on the screen, its seconds going down
         return seconds;
     }
     double before = app_->runtime().clock.unscaledTime;

@@ -7,6 +7,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Services.h"
 #include "platform/engine/audio/AudioSystem.h"
+#include "platform/sim/AdViewerSim.h"
 #include "platform/sim/ConsentKitSim.h"
 #include "platform/sim/SimulatedAndroid.h"
 
@@ -27,6 +28,7 @@ ScenarioDisplay::~ScenarioDisplay() = default;
 void ScenarioDisplay::Attach(Runtime& runtime) {
     window_.Attach(runtime);
     runtime_ = &runtime;
+    ads_ = nullptr;  // until the launch's phone screen is given
     overlays_.Watch(dynamic_cast<Sim::SimulatedAndroid*>(&Android::Current()),
                     dynamic_cast<Sim::ConsentKitSim*>(Services::Current().consentKit));
     if (!sound_) return;
@@ -35,7 +37,17 @@ void ScenarioDisplay::Attach(Runtime& runtime) {
     runtime.System<AudioSystem>().SetDevice(sound_.get());
 }
 
+void ScenarioDisplay::ShowAds(Sim::AdViewerSim& viewer) {
+    ads_ = &viewer;
+    overlays_.Watch(dynamic_cast<Sim::SimulatedAndroid*>(&Android::Current()),
+                    dynamic_cast<Sim::ConsentKitSim*>(Services::Current().consentKit), ads_);
+}
+
 void ScenarioDisplay::Present() {
+    // Under a full-screen ad no frame of the game runs: the screen is drawn here, the ad over the
+    // game's last picture (and the game's alone once the ad has gone, until its next frame).
+    if (runtime_ && window_.renderer().framesDrawn() == presented_) window_.renderer().Draw(*runtime_);
+    presented_ = window_.renderer().framesDrawn();
     window_.Present();
     if (!runtime_) return;
     // What the device shows from now on is drawn from the next frame (the script presses its

@@ -4,6 +4,7 @@
 // device, the run's sound on the simulated clock (each clip at the sample of the time it was played
 // at, the run paced to the sound as it plays).
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ public:
     ~ScenarioDisplay() override;
 
     void Attach(Runtime& runtime) override;
+    void ShowAds(Sim::AdViewerSim& viewer) override;
     void Present() override;
     bool Screenshot(const std::filesystem::path& file, std::string& error) override;
 
@@ -33,7 +35,9 @@ private:
     Window window_;
     std::unique_ptr<ClockedAudioDevice> sound_;
     Overlays overlays_;
-    Runtime* runtime_ = nullptr;  // the launch drawn now
+    Runtime* runtime_ = nullptr;       // the launch drawn now
+    Sim::AdViewerSim* ads_ = nullptr;  // its phone's screen
+    uint64_t presented_ = 0;           // the renderer's frames drawn at the last Present
 };
 
 }  // namespace Engine::Desktop
