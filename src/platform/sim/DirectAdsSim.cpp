@@ -11,6 +11,7 @@
 #include "platform/engine/Inspector.h"
 #include "platform/engine/MainThread.h"
 #include "platform/sim/AdViewerSim.h"
+#include "platform/sim/OperationRefused.h"
 #include "platform/sim/SdkThreads.h"
 #include "platform/sim/SimSettings.h"
 
@@ -517,7 +518,7 @@ void DirectAdsSim::Inspect(Engine::Inspector& in) {
     auto held = [this](const char* format) {
         std::lock_guard lock(core_->mutex);
         auto it = core_->driverAds.find(format);
-        if (it == core_->driverAds.end()) throw std::invalid_argument(std::string("no ") + format + " ad has loaded");
+        if (it == core_->driverAds.end()) throw OperationRefused(std::string("no ") + format + " ad has loaded");
         return it->second;
     };
     in.Operation("ShowInterstitial",

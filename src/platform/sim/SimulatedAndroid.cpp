@@ -5,6 +5,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Inspector.h"
+#include "platform/sim/OperationRefused.h"
 #include "platform/sim/SdkThreads.h"
 #include "platform/sim/SimSettings.h"
 
@@ -137,7 +138,7 @@ void SimulatedAndroid::Inspect(Engine::Inspector& in) {
     in.Property("memory", [] { return Settings().memoryMb; });
     in.Operation("PressDialogButton", [this](std::string_view text) {
         if (!PressDialogButton(text))
-            throw std::invalid_argument("no dialog on the screen has a button \"" + std::string(text) + "\"");
+            throw OperationRefused("no dialog on the screen has a button \"" + std::string(text) + "\"");
     });
 }
 
