@@ -12,10 +12,19 @@
 // every collider added since the last step, is sorted on its own and merged in, so that a big batch
 // of new colliders costs a sort, not a shift per collider.
 //
+// Pairs are found in two passes. The first reads each list's bounds as columns, one array per
+// bound, and tests four neighbours at a time, gathering the pairs whose boxes meet without a branch
+// per neighbour: each trigger against the triggers after it, and each solid against the triggers
+// from the first one that reaches as far as the solid's start (a trigger far longer than usual is
+// paired with the solids on its own, so that it does not lengthen every solid's walk). The second
+// makes the exact tests: the common ones (a bullet and a brick standing square to the world, two
+// bullets, a bullet and a turned box) each in a loop of its own over all the pairs of that kind,
+// and any other kind one by one.
+//
 // The overlaps of two consecutive steps are two generations of a short list of partners beside each
 // collider; a pair not found in the previous generation is new, and only the new pairs are sorted
-// (by the registration order of both sides) to give the callbacks a fixed order. Once the set of colliders is steady a
-// step allocates nothing.
+// (by the registration order of both sides) to give the callbacks a fixed order. Once the set of
+// colliders is steady a step allocates nothing.
 //
 // A sphere set to sweep its path is tested along the straight line its centre took since the last
 // step: its list entry then spans the whole way, and the pair test finds the fraction of the way at
@@ -88,7 +97,8 @@ private:
     };
     enum class Kind : uint8_t { Box, Sphere, Other };
 
-    // What the sweep reads for every neighbour, two to a cache line: the box and the body rule.
+    // A collider's box and body rule, two to a cache line, as the measure leaves them; the sweep
+    // reads them turned into columns (Lanes).
     struct Entry {
         float minZ, maxZ, minX, maxX, minY, maxY;
         uint32_t slot;
