@@ -458,7 +458,7 @@ uint32_t PhysicsWorld::FindBody(const Transform* t) const {
 }
 
 // Brings the entry and its watch up to date and says whether the collider is a trigger.
-inline bool PhysicsWorld::Measure(Entry& e, Detail& d, Watch& w) {
+[[gnu::always_inline]] inline bool PhysicsWorld::Measure(Entry& e, Detail& d, Watch& w) {
     const bool trigger = MeasureShape(e, d, w);
     // Most spheres neither sweep nor span a way from the step before.
     if (w.kind == Kind::Sphere && (w.collider->sweepPath || d.radius == kSweptSphere)) TracePath(e, d, w);
