@@ -849,6 +849,13 @@ void PhysicsWorld::SweepPairs() {
     solidLanes_.Fill(solids_.entries);
     const Lanes& t = triggerLanes_;
     const Lanes& s = solidLanes_;
+    // Read through pointers of their own: a pointer stored anywhere in the loops below might, as
+    // far as the compiler knows, change where a list's storage is.
+    const float* tMinZ = t.minZ.data();
+    const float* tMaxZ = t.maxZ.data();
+    const float* tReach = t.reach.data();
+    const float* sMinZ = s.minZ.data();
+    const float* sMaxZ = s.maxZ.data();
     triggerPairs_.n = 0;
     mixedPairs_.n = 0;
     std::size_t examined = 0;
@@ -856,7 +863,7 @@ void PhysicsWorld::SweepPairs() {
     // walk that meets nothing (most of a bullet's, against the bricks) is told by its first
     // neighbour, before the four-at-a-time test is set up.
     for (std::size_t i = 0; i < t.n; ++i)
-        if (t.minZ[i + 1] <= t.maxZ[i] && i + 1 < t.n)
+        if (tMinZ[i + 1] <= tMaxZ[i] && i + 1 < t.n)
             examined += Gather<true, false, false>(t, i, t, i + 1, triggerPairs_);
     // Triggers against solids, from the solid: every trigger of the usual length whose interval
     // meets the solid's lies between the first one that reaches as far as the solid's start (the
@@ -865,12 +872,12 @@ void PhysicsWorld::SweepPairs() {
     // first: where the triggers are sparse the answer is mostly the same, and a guessed branch
     // does not wait for the loads. The walk ends where the triggers do.
     for (std::size_t j = 0, i = 0; j < s.n && i < t.n; ++j) {
-        if (t.reach[i] < s.minZ[j]) {
-            const F4 start = Splat(s.minZ[j]);
+        if (tReach[i] < sMinZ[j]) {
+            const F4 start = Splat(sMinZ[j]);
             for (unsigned before = 15u; before == 15u; i += kLanes.count[before])
-                before = LaneBits(Load(&t.reach[i]) < start) & WithinList(t.n - i);
+                before = LaneBits(Load(tReach + i) < start) & WithinList(t.n - i);
         }
-        if (t.minZ[i] <= s.maxZ[j] && i < t.n) examined += Gather<false, true, true>(s, j, t, i, mixedPairs_);
+        if (tMinZ[i] <= sMaxZ[j] && i < t.n) examined += Gather<false, true, true>(s, j, t, i, mixedPairs_);
     }
     // A trigger longer than that (rare) against every solid.
     for (const uint32_t i : longTriggers_)
@@ -890,46 +897,56 @@ void PhysicsWorld::SweepPairs() {
         turned_.resize(most);
         others_.resize(most);
     }
+    using Pair = std::pair<const Detail*, const Detail*>;
+    Pair* touchingPairs = touching_.data();
+    Pair* turnedPairs = turned_.data();
+    Pair* otherPairs = others_.data();
     std::size_t touching = 0, turned = 0, others = 0;
-    for (std::size_t p = 0; p < mixedPairs_.n; ++p) {
-        const Detail* x = &td[mixedPairs_.first[p]];
-        const Detail* y = &sd[mixedPairs_.second[p]];
+    const uint32_t* first = mixedPairs_.first.data();
+    const uint32_t* second = mixedPairs_.second.data();
+    for (std::size_t p = 0, n = mixedPairs_.n; p < n; ++p) {
+        const Detail* x = &td[first[p]];
+        const Detail* y = &sd[second[p]];
         const bool sphere = !std::signbit(x->radius);
         const bool square = sphere & (y->radius == kSquareBox);
         const bool turnedBox = sphere & (y->radius == kTurnedBox);
         const bool touch = SphereTouchesSquareBox(x->center, x->radius, y->center, y->half);
-        touching_[touching] = {x, y};
+        touchingPairs[touching] = {x, y};
         touching += square & touch;
-        turned_[turned] = {x, y};
+        turnedPairs[turned] = {x, y};
         turned += turnedBox;
-        others_[others] = {x, y};
+        otherPairs[others] = {x, y};
         others += !square & !turnedBox;
     }
-    for (std::size_t p = 0; p < triggerPairs_.n; ++p) {
-        const Detail* x = &td[triggerPairs_.first[p]];
-        const Detail* y = &td[triggerPairs_.second[p]];
+    first = triggerPairs_.first.data();
+    second = triggerPairs_.second.data();
+    for (std::size_t p = 0, n = triggerPairs_.n; p < n; ++p) {
+        const Detail* x = &td[first[p]];
+        const Detail* y = &td[second[p]];
         const bool spheres = !std::signbit(x->radius) & !std::signbit(y->radius);
         const bool touch = SpheresTouch(x->center, x->radius, y->center, y->radius);
-        touching_[touching] = {x, y};
+        touchingPairs[touching] = {x, y};
         touching += spheres & touch;
-        others_[others] = {x, y};
+        otherPairs[others] = {x, y};
         others += !spheres;
     }
+    const ShapeCore* shapes = shapes_.data();
     for (std::size_t p = 0; p < turned; ++p) {
-        const auto [x, y] = turned_[p];
-        touching_[touching] = {x, y};
-        touching += SphereTouchesBox(x->center, x->radius, shapes_[y->slot]);
+        const auto [x, y] = turnedPairs[p];
+        touchingPairs[touching] = {x, y};
+        touching += SphereTouchesBox(x->center, x->radius, shapes[y->slot]);
     }
     for (std::size_t p = 0; p < others; ++p)
-        Touching(*others_[p].first, *others_[p].second);
+        Touching(*otherPairs[p].first, *otherPairs[p].second);
     // The partners of a pair's side A are read a few pairs ahead.
     constexpr std::size_t kAhead = 8;
+    const Partners* partners = partners_.data();
     for (std::size_t p = 0; p < touching; ++p) {
         if (p + kAhead < touching) {
-            __builtin_prefetch(&partners_[touching_[p + kAhead].first->slot]);
-            __builtin_prefetch(&partners_[touching_[p + kAhead].second->slot]);
+            __builtin_prefetch(&partners[touchingPairs[p + kAhead].first->slot]);
+            __builtin_prefetch(&partners[touchingPairs[p + kAhead].second->slot]);
         }
-        Touched(*touching_[p].first, *touching_[p].second, 0.f);
+        Touched(*touchingPairs[p].first, *touchingPairs[p].second, 0.f);
     }
 }
 
