@@ -9,6 +9,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Time.h"
@@ -784,7 +785,10 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TriggerBroadphaseTest,
                                            Layout{"TurnedHexagons", 3, 80, 50, 20.f, true, false},
                                            Layout{"Crowded", 4, 150, 30, 4.f, true, true},
                                            Layout{"FastSweeping", 5, 80, 60, 30.f, true, true, true},
-                                           Layout{"LongTriggers", 6, 100, 70, 30.f, true, true, true, true}),
+                                           Layout{"LongTriggers", 6, 100, 70, 30.f, true, true, true, true},
+                                           // More solids than triggers: the other way of walking.
+                                           Layout{"BrickField", 7, 40, 200, 25.f, true, true, true},
+                                           Layout{"BrickFieldLongTriggers", 8, 40, 200, 25.f, true, true, true, true}),
                          [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 // A long lap of what the game does to colliders while they touch: moving, switching off and on,
@@ -797,7 +801,7 @@ protected:
     static constexpr int kSteps = 3000;
     static constexpr float kLength = 24.f;
 
-    std::vector<std::string> Run(PhysicsWorld::Broadphase mode, unsigned seed) {
+    std::vector<std::string> Run(PhysicsWorld::Broadphase mode, unsigned seed, int brickCount) {
         runtime.reset();
         runtime = std::make_unique<Runtime>(scenes_);
         Journal().clear();
@@ -832,7 +836,7 @@ protected:
             if (chance(12)) b->GetComponent<BoxCollider>()->isTrigger = true;
             bricks.push_back(b);
         };
-        for (int i = 0; i < 50; ++i)
+        for (int i = 0; i < brickCount; ++i)
             makeBrick();
 
         struct Mover {
@@ -961,10 +965,12 @@ protected:
 };
 
 TEST_F(TriggerLongLapTest, SweepAgreesWithAllPairsStepByStep) {
-    for (unsigned seed : {21u, 22u}) {
+    // The third lap has about as many solids as triggers, so that the step goes back and forth
+    // between its two ways of walking them.
+    for (const auto& [seed, brickCount] : {std::pair{21u, 50}, std::pair{22u, 50}, std::pair{23u, 90}}) {
         SCOPED_TRACE(seed);
-        const std::vector<std::string> swept = Run(PhysicsWorld::Broadphase::SweepAndPrune, seed);
-        const std::vector<std::string> everyPair = Run(PhysicsWorld::Broadphase::AllPairs, seed);
+        const std::vector<std::string> swept = Run(PhysicsWorld::Broadphase::SweepAndPrune, seed, brickCount);
+        const std::vector<std::string> everyPair = Run(PhysicsWorld::Broadphase::AllPairs, seed, brickCount);
         const auto contacts =
             std::count_if(swept.begin(), swept.end(), [](const std::string& s) { return s[0] != '-'; });
         EXPECT_GT(contacts, 2000) << "the lap should produce contacts to compare";

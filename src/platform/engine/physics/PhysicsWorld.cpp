@@ -845,8 +845,12 @@ void PhysicsWorld::Candidates::Grow() {
 
 void PhysicsWorld::SweepPairs() {
     triggerLanes_.Fill(triggers_.entries);
-    triggerLanes_.Reach(longTriggers_);
     solidLanes_.Fill(solids_.entries);
+    // Where the triggers are at least as many as the solids (bullets in flight), each solid is
+    // walked once; where the solids outnumber them (a level of bricks), each trigger is walked and
+    // each solid only looked at.
+    const bool fromSolids = triggerLanes_.n >= solidLanes_.n;
+    if (fromSolids) triggerLanes_.Reach(longTriggers_);
     const Lanes& t = triggerLanes_;
     const Lanes& s = solidLanes_;
     // Read through pointers of their own: a pointer stored anywhere in the loops below might, as
@@ -865,23 +869,46 @@ void PhysicsWorld::SweepPairs() {
     for (std::size_t i = 0; i < t.n; ++i)
         if (tMinZ[i + 1] <= tMaxZ[i] && i + 1 < t.n)
             examined += Gather<true, false, false>(t, i, t, i + 1, triggerPairs_);
-    // Triggers against solids, from the solid: every trigger of the usual length whose interval
-    // meets the solid's lies between the first one that reaches as far as the solid's start (the
-    // triggers' ends, kept as the furthest so far along the list, find it) and the last one that
-    // starts before the solid ends. The first is found four at a time too, looked at on its own
-    // first: where the triggers are sparse the answer is mostly the same, and a guessed branch
-    // does not wait for the loads. The walk ends where the triggers do.
-    for (std::size_t j = 0, i = 0; j < s.n && i < t.n; ++j) {
-        if (tReach[i] < sMinZ[j]) {
-            const F4 start = Splat(sMinZ[j]);
-            for (unsigned before = 15u; before == 15u; i += kLanes.count[before])
-                before = LaneBits(Load(tReach + i) < start) & WithinList(t.n - i);
+    if (fromSolids) {
+        // Triggers against solids, from the solid: every trigger of the usual length whose
+        // interval meets the solid's lies between the first one that reaches as far as the
+        // solid's start (the triggers' ends, kept as the furthest so far along the list, find it)
+        // and the last one that starts before the solid ends. The first is found four at a time
+        // too, looked at on its own first: where the triggers are sparse the answer is mostly the
+        // same, and a guessed branch does not wait for the loads. The walk ends where the
+        // triggers do.
+        for (std::size_t j = 0, i = 0; j < s.n && i < t.n; ++j) {
+            if (tReach[i] < sMinZ[j]) {
+                const F4 start = Splat(sMinZ[j]);
+                for (unsigned before = 15u; before == 15u; i += kLanes.count[before])
+                    before = LaneBits(Load(tReach + i) < start) & WithinList(t.n - i);
+            }
+            if (tMinZ[i] <= sMaxZ[j] && i < t.n) examined += Gather<false, true, true>(s, j, t, i, mixedPairs_);
         }
-        if (tMinZ[i] <= sMaxZ[j] && i < t.n) examined += Gather<false, true, true>(s, j, t, i, mixedPairs_);
+        // A trigger longer than that (rare) against every solid.
+        for (const uint32_t i : longTriggers_)
+            examined += Gather<true, true, false>(t, i, s, 0, mixedPairs_);
+    } else {
+        // Each pair whose intervals meet met exactly once: from the trigger when the solid starts
+        // within the trigger's interval (a tie included), and from the solid when the trigger
+        // starts within the solid's, after its start. Either walk ends where the other list does.
+        for (std::size_t i = 0, j = 0; i < t.n && j < s.n; ++i) {
+            if (sMinZ[j] < tMinZ[i]) {
+                const F4 start = Splat(tMinZ[i]);
+                for (unsigned before = 15u; before == 15u; j += kLanes.count[before])
+                    before = LaneBits(Load(sMinZ + j) < start) & WithinList(s.n - j);
+            }
+            if (sMinZ[j] <= tMaxZ[i] && j < s.n) examined += Gather<true, false, false>(t, i, s, j, mixedPairs_);
+        }
+        for (std::size_t j = 0, i = 0; j < s.n && i < t.n; ++j) {
+            if (tMinZ[i] <= sMinZ[j]) {
+                const F4 start = Splat(sMinZ[j]);
+                for (unsigned before = 15u; before == 15u; i += kLanes.count[before])
+                    before = LaneBits(Load(tMinZ + i) <= start) & WithinList(t.n - i);
+            }
+            if (tMinZ[i] <= sMaxZ[j] && i < t.n) examined += Gather<false, false, false>(s, j, t, i, mixedPairs_);
+        }
     }
-    // A trigger longer than that (rare) against every solid.
-    for (const uint32_t i : longTriggers_)
-        examined += Gather<true, true, false>(t, i, s, 0, mixedPairs_);
     pairsExamined_ += examined;
 
     // The exact tests, the trigger first (so that a pair's tests do not depend on which side of
