@@ -14,9 +14,12 @@
 //
 // Pairs are found in two passes. The first reads each list's bounds as columns, one array per
 // bound, and tests four neighbours at a time, gathering the pairs whose boxes meet without a branch
-// per neighbour: each trigger against the triggers after it, and each solid against the triggers
-// from the first one that reaches as far as the solid's start (a trigger far longer than usual is
-// paired with the solids on its own, so that it does not lengthen every solid's walk). The second
+// per neighbour: each trigger against the triggers after it, and triggers against solids one of
+// two ways. Where the triggers are at least as many (bullets in flight), each solid is walked from
+// the first trigger that reaches as far as the solid's start (a trigger far longer than usual is
+// paired with the solids on its own, so that it does not lengthen every solid's walk); where the
+// solids outnumber them, each trigger is walked over the solids starting within its interval and
+// each solid over the triggers starting within its own. The second
 // makes the exact tests: the common ones (a bullet and a brick standing square to the world, two
 // bullets, a bullet and a turned box) each in a loop of its own over all the pairs of that kind,
 // and any other kind one by one.
@@ -137,9 +140,9 @@ private:
     // neighbours are tested at once. Padded past the end, so that a group of four may start at any
     // entry.
     //
-    // The triggers' lanes also tell the ones of the usual length (mask all ones) and, for each
-    // entry, the furthest end of the usual ones up to it, which never falls along the list: a
-    // solid is walked from the first trigger that reaches it. A trigger longer than kUsualLength
+    // When solids are walked, the triggers' lanes also tell the ones of the usual length (mask all
+    // ones) and, for each entry, the furthest end of the usual ones up to it, which never falls
+    // along the list: a solid is walked from the first trigger that reaches it. A trigger longer than kUsualLength
     // along z (a fast bullet's way over several steps, a whole stretch of track) would make that
     // walk long for every solid behind it, and is paired with the solids on its own.
     struct Lanes {
