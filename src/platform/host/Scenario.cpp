@@ -325,7 +325,9 @@ const std::map<std::string_view, SimParser>& SimTable() {
              std::optional<float> after;
              if (!p.AtEnd()) {
                  OneOf(p, "\"after\"", {"after"});
-                 after = static_cast<float>(p.NonNegative("seconds"));
+                 const double seconds = p.NonNegative("seconds");
+                 if (seconds > Sim::kLongestConsentAnswerAfter) p.Fail("seconds must be at most 1e38");
+                 after = static_cast<float>(seconds);
              }
              return [answer, after](Sim::SimSettings& s) {
                  s.consentAnswer = answer;

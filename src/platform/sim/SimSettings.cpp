@@ -46,6 +46,12 @@ bool OnOff(const nlohmann::json& value, const std::string& key) {
     Fail(key, "expected \"on\" or \"off\", found " + value.dump());
 }
 
+double SecondsOf(const nlohmann::json& value, const std::string& key) {
+    if (!value.is_number() || value.get<double>() < 0 || !std::isfinite(value.get<double>()))
+        Fail(key, "expected seconds (a number, not negative), found " + value.dump());
+    return value.get<double>();
+}
+
 void ReadConsent(const nlohmann::json& consent, SimSettings& s) {
     if (!consent.is_object()) Fail("consent", "expected an object, found " + consent.dump());
     for (const auto& [key, value] : consent.items()) {
@@ -60,9 +66,11 @@ void ReadConsent(const nlohmann::json& consent, SimSettings& s) {
             if (std::string why = CheckConsentAnswer(answer); !why.empty()) Fail(path, why);
             s.consentAnswer = answer;
         } else if (key == "after") {
-            if (!value.is_number() || value.get<double>() < 0)
-                Fail(path, "expected seconds (a number, not negative), found " + value.dump());
-            s.consentAnswerAfter = value.get<float>();
+            // Kept as a float: a time beyond a float's range would wait for ever.
+            const double seconds = SecondsOf(value, path);
+            if (seconds > kLongestConsentAnswerAfter)
+                Fail(path, "expected seconds (at most 1e38), found " + value.dump());
+            s.consentAnswerAfter = static_cast<float>(seconds);
         } else if (key == "form") {
             std::string form = TextOf(value, path);
             if (form != "ok" && form != "fail") Fail(path, "expected \"ok\" or \"fail\", found " + value.dump());
@@ -71,12 +79,6 @@ void ReadConsent(const nlohmann::json& consent, SimSettings& s) {
             Fail(path, "unknown setting (region, answer, after, form)");
         }
     }
-}
-
-double SecondsOf(const nlohmann::json& value, const std::string& key) {
-    if (!value.is_number() || value.get<double>() < 0 || !std::isfinite(value.get<double>()))
-        Fail(key, "expected seconds (a number, not negative), found " + value.dump());
-    return value.get<double>();
 }
 
 // {"NETWORK": {"FORMAT": X}} with X read by `read`, for the "load" and "revenue" keys.

@@ -35,7 +35,7 @@ struct SimSettings {
 
     std::string consentRegion = "other";  // "eea" | "other"
     std::string consentAnswer = "11111111111";
-    float consentAnswerAfter = 3.f;  // seconds after the form shows
+    float consentAnswerAfter = 3.f;  // seconds after the form shows, at most kLongestConsentAnswerAfter
     bool consentFormFails = false;
 
     FetchOutcome fetch = FetchOutcome::Ok;
@@ -78,6 +78,10 @@ std::optional<StartOutcome> ParseStartOutcome(std::string_view word);
 std::optional<FetchOutcome> ParseFetchOutcome(std::string_view word);
 const char* NameOf(StartOutcome outcome);
 const char* NameOf(FetchOutcome outcome);
+
+// The longest time a consent answer may take (`sim consent answer … after S`, the profile's
+// "consent.after"): far beyond any run, and within a float.
+constexpr double kLongestConsentAnswerAfter = 1e38;
 
 // Checks a consent answer: a non-empty text of '0' and '1' (character n is purpose n + 1), at most
 // 24 purposes (what the consent string's purpose field holds). Empty when it is one; else why not.
