@@ -5,6 +5,7 @@
 
 #include "platform/engine/Inspector.h"
 #include "platform/engine/Runtime.h"
+#include "platform/sim/FaultProfile.h"
 #include "platform/sim/OperationRefused.h"
 #include "platform/sim/SdkThreads.h"
 
@@ -61,7 +62,7 @@ AdViewerSim::ShowResult AdViewerSim::Show(const std::string& network, const std:
                                           std::function<void(bool watched)> onEnd) {
     // The user's choice is the one set when the ad is asked for, as with the networks' loads.
     const SimSettings& settings = Settings();
-    ViewerOutcome outcome = settings.viewer;
+    ViewerOutcome outcome = DrawViewer(settings);
     double seconds = std::max(0.0, settings.viewerSeconds);
     uint64_t show = 0;
     {
@@ -76,6 +77,21 @@ AdViewerSim::ShowResult AdViewerSim::Show(const std::string& network, const std:
     // Its time runs on the real-time clock, which goes on while the game is covered; the end comes
     // on the network's own thread, as a device's activity finishing does.
     std::weak_ptr<int> life = life_;
+    if (DrawBackgrounded()) {
+        // The app goes to the background halfway and comes back: the ad is gone, with no close event.
+        After(
+            seconds / 2,
+            [this, life, show] {
+                if (!life.lock()) return;
+                std::lock_guard lock(mutex_);
+                if (!current_ || show != showId_) return;
+                current_.reset();
+                onEnd_ = nullptr;
+                ++dismissed_;
+            },
+            Delivery::Worker);
+        return ShowResult::Shown;
+    }
     After(
         seconds,
         [this, life, show, outcome] {

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/sdk/Outbox.h"
+#include "platform/sim/FaultProfile.h"
 #include "platform/sim/SimSettings.h"
 
 namespace Sim {
@@ -42,7 +43,7 @@ void AttributionSim::Start(const Sdk::AttributionConfig& config) {
                                 std::to_string(config.appToken.size()) + " characters); not started");
         return;
     }
-    switch (Settings().StartOf("attribution")) {
+    switch (DrawStart(Settings(), "attribution")) {
         case StartOutcome::Ok:
             started_ = true;
             Engine::Debug::Log(std::string("attribution: started in the ") + Sdk::NameOf(environment_) +

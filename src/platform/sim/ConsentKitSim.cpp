@@ -7,6 +7,7 @@
 #include "platform/android/DefaultSharedPreferences.h"
 #include "platform/engine/Runtime.h"
 #include "platform/sdk/TcString.h"
+#include "platform/sim/FaultProfile.h"
 #include "platform/sim/SdkThreads.h"
 #include "platform/sim/SimSettings.h"
 
@@ -96,7 +97,7 @@ void ConsentKitSim::Answer(std::function<void()> work, double seconds) {
 
 void ConsentKitSim::Update(const Sdk::ConsentRequestParameters& parameters, Sdk::ConsentCallback onUpdated) {
     const SimSettings& settings = Settings();
-    StartOutcome outcome = settings.StartOf("consent");
+    StartOutcome outcome = DrawStart(settings, "consent");
     if (outcome == StartOutcome::Throw) throw std::runtime_error("consent: the information update threw");
     // On some devices the update never answers.
     if (outcome == StartOutcome::Silent) return;
@@ -109,7 +110,7 @@ void ConsentKitSim::Update(const Sdk::ConsentRequestParameters& parameters, Sdk:
         for (const std::string& listed : debug->testDeviceHashedIds)
             if (Upper(listed) == id) eea = debug->debugGeography == Sdk::DebugGeography::EEA;
     }
-    bool failed = outcome == StartOutcome::Fail || !settings.network;
+    bool failed = outcome == StartOutcome::Fail || !DrawNetwork(settings);
     Answer(
         [this, onUpdated = std::move(onUpdated), eea, failed] {
             if (failed) {
@@ -134,8 +135,8 @@ void ConsentKitSim::Update(const Sdk::ConsentRequestParameters& parameters, Sdk:
 
 void ConsentKitSim::LoadForm(Sdk::ConsentFormCallback onLoaded) {
     const SimSettings& settings = Settings();
-    bool fails = settings.consentFormFails;
-    bool network = settings.network;
+    bool fails = DrawConsentFormFails(settings);
+    bool network = DrawNetwork(settings);
     Answer(
         [this, onLoaded = std::move(onLoaded), fails, network] {
             if (!network)

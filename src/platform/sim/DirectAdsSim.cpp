@@ -10,6 +10,7 @@
 #include "platform/engine/DeviceClock.h"
 #include "platform/engine/Inspector.h"
 #include "platform/engine/MainThread.h"
+#include "platform/sim/FaultProfile.h"
 #include "platform/sim/AdViewerSim.h"
 #include "platform/sim/OperationRefused.h"
 #include "platform/sim/SdkThreads.h"
@@ -59,7 +60,7 @@ struct DirectAdsSim::Core : std::enable_shared_from_this<Core> {
         auto guarded = [life, work = std::move(work)] {
             if (life.lock()) work();
         };
-        if (mainThread)
+        if (mainThread && !DrawWorkerDelivery())
             Engine::MainThread::Post(std::move(guarded));
         else
             OffMainThread(std::move(guarded));
@@ -147,8 +148,10 @@ protected:
         auto onEnd = [weakCore, self, userEarnedReward](bool watched) {
             if (auto c = weakCore.lock()) {
                 Core* raw = c.get();  // alive while the delivered work runs
-                c->Deliver(self->format_ + "Closed", [raw, self, userEarnedReward, watched] {
-                    if (watched && userEarnedReward) {
+                // A faulty SDK build raises the reward of one watch twice.
+                int rewards = watched && userEarnedReward ? (DrawDuplicateReward() ? 2 : 1) : 0;
+                c->Deliver(self->format_ + "Closed", [raw, self, userEarnedReward, rewards] {
+                    for (int i = 0; i < rewards; ++i) {
                         raw->Count(raw->events, self->format_ + "Rewards");
                         userEarnedReward(kReward);
                     }
@@ -280,10 +283,12 @@ private:
         core.Count(core.loads, format_);
         const SimSettings& settings = Settings();
         LoadSetting load = settings.LoadOf(kNetwork, format_);
+        load.outcome = DrawLoad(settings, kNetwork, format_);
+        load.after += DrawDelay();
         std::optional<Sdk::LoadAdError> error;
         if (core.StateNow() == DirectAdsSim::State::Failed)
             error = LoadError(Sdk::LoadErrorCode::InternalError, "Internal error.");
-        else if (!settings.network)
+        else if (!DrawNetwork(settings))
             error = LoadError(Sdk::LoadErrorCode::NetworkError, "Network error.");
         else if (load.outcome == LoadOutcome::Silent)
             return;
@@ -354,16 +359,16 @@ void DirectAdsSim::SetTestDeviceIds(std::vector<std::string> deviceIds) {
 
 void DirectAdsSim::Initialize(std::function<void(const Sdk::InitializationStatus&)> onComplete) {
     const SimSettings& settings = Settings();
-    StartOutcome outcome = settings.StartOf(kNetwork);
+    StartOutcome outcome = DrawStart(settings, kNetwork);
     if (outcome == StartOutcome::Throw) throw std::runtime_error("direct ad network: the SDK failed to start");
     {
         std::lock_guard lock(core_->mutex);
         if (core_->state == State::NotStarted) core_->state = State::Starting;
     }
     if (outcome == StartOutcome::Silent) return;
-    bool fails = outcome == StartOutcome::Fail || !settings.network;
+    bool fails = outcome == StartOutcome::Fail || !DrawNetwork(settings);
     Core* core = core_.get();
-    core_->Later(kStartSeconds, [core, fails, onComplete = std::move(onComplete)] {
+    core_->Later(kStartSeconds + DrawDelay(), [core, fails, onComplete = std::move(onComplete)] {
         Sdk::InitializationStatus status;
         for (const char* adapter : {kAdapterClassName, kPartnerAdapterClassName}) {
             Sdk::AdapterStatus& s = status.adapters[adapter];
@@ -384,10 +389,12 @@ void DirectAdsSim::Load(const char* format, Make make, Sdk::LoadCallback<Ad> onL
     core_->Count(core_->loads, format);
     const SimSettings& settings = Settings();
     LoadSetting load = settings.LoadOf(kNetwork, format);
+    load.outcome = DrawLoad(settings, kNetwork, format);
+    load.after += DrawDelay();
     std::optional<Sdk::LoadAdError> error;
     if (core_->StateNow() == State::Failed)
         error = LoadError(Sdk::LoadErrorCode::InternalError, "Internal error.");
-    else if (!settings.network)
+    else if (!DrawNetwork(settings))
         error = LoadError(Sdk::LoadErrorCode::NetworkError, "Network error.");
     else if (load.outcome == LoadOutcome::Silent)
         return;  // the request is lost: no answer ever comes

@@ -10,6 +10,7 @@
 
 #include "platform/engine/Inspector.h"
 #include "platform/engine/MainThread.h"
+#include "platform/sim/FaultProfile.h"
 #include "platform/sim/AdViewerSim.h"
 #include "platform/sim/SdkThreads.h"
 #include "platform/sim/SimSettings.h"
@@ -89,7 +90,7 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
         auto guarded = [life, work = std::move(work)] {
             if (life.lock()) work();
         };
-        if (mainThread)
+        if (mainThread && !DrawWorkerDelivery())
             Engine::MainThread::Post(std::move(guarded));
         else
             OffMainThread(std::move(guarded));
@@ -158,7 +159,7 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
         silent = false;
         if (StateNow() != State::Started)
             return Error(Sdk::MediationErrorCode::Unspecified, "The SDK has not been initialized.");
-        if (!Settings().network) return Error(Sdk::MediationErrorCode::NoConnection, "No internet connection");
+        if (!DrawNetwork(Settings())) return Error(Sdk::MediationErrorCode::NoConnection, "No internet connection");
         // The server answers a request for an id it never issued, whatever it would have filled.
         if (!IssuedForm(adUnitId))
             return Sdk::MediationErrorInfo{static_cast<int>(Sdk::MediationErrorCode::AdLoadFailed),
@@ -171,6 +172,8 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
     void LoadFullScreen(const std::string& format, const std::string& adUnitId) {
         Count(loads, format);
         LoadSetting load = Settings().LoadOf(kNetwork, format);
+        load.outcome = DrawLoad(Settings(), kNetwork, format);
+        load.after += DrawDelay();
         bool silent = false;
         std::optional<Sdk::MediationErrorInfo> error = LoadProblem(load, adUnitId, silent);
         if (silent) return;
@@ -229,12 +232,13 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
             auto core = life.lock();
             if (!core) return;
             Core* c = core.get();
-            c->Deliver([c, format, adUnitId, info, watched] {
-                if (watched)
-                    if (Sdk::MediationRewardedEvents* r = c->RewardedEventsOf(format)) {
-                        c->Heard(format, "Rewards");
-                        r->OnAdReceivedRewardEvent.Raise(adUnitId, kReward, info);
-                    }
+            // A faulty SDK build raises the reward of one watch twice.
+            int rewards = watched && c->RewardedEventsOf(format) ? (DrawDuplicateReward() ? 2 : 1) : 0;
+            c->Deliver([c, format, adUnitId, info, rewards] {
+                for (int i = 0; i < rewards; ++i) {
+                    c->Heard(format, "Rewards");
+                    c->RewardedEventsOf(format)->OnAdReceivedRewardEvent.Raise(adUnitId, kReward, info);
+                }
                 c->Heard(format, "Hidden");
                 c->EventsOf(format).OnAdHiddenEvent.Raise(adUnitId, info);
             });
@@ -295,6 +299,8 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
     void RequestView(const std::string& format, const std::string& adUnitId, uint64_t generation) {
         Count(loads, format);
         LoadSetting load = Settings().LoadOf(kNetwork, format);
+        load.outcome = DrawLoad(Settings(), kNetwork, format);
+        load.after += DrawDelay();
         bool silent = false;
         std::optional<Sdk::MediationErrorInfo> error = LoadProblem(load, adUnitId, silent);
         if (silent) return;
@@ -406,19 +412,19 @@ void MediationAdsSim::InitializeSdk() {
         std::lock_guard lock(core_->mutex);
         if (!core_->keySet) throw std::invalid_argument("mediation SDK: no SDK key has been set");
     }
-    StartOutcome outcome = settings.StartOf(kNetwork);
+    StartOutcome outcome = DrawStart(settings, kNetwork);
     if (outcome == StartOutcome::Throw) throw std::runtime_error("mediation SDK: the SDK failed to start");
     {
         std::lock_guard lock(core_->mutex);
         if (core_->state == State::NotStarted) core_->state = State::Starting;
     }
     if (outcome == StartOutcome::Silent) return;
-    bool fails = outcome == StartOutcome::Fail || !settings.network;
+    bool fails = outcome == StartOutcome::Fail || !DrawNetwork(settings);
     Sdk::MediationSdkConfiguration configuration;
     configuration.CountryCode = settings.consentRegion == "eea" ? "DE" : "US";
     configuration.IsSuccessfullyInitialized = !fails;
     Core* core = core_.get();
-    core_->Later(kStartSeconds, [core, configuration, fails] {
+    core_->Later(kStartSeconds + DrawDelay(), [core, configuration, fails] {
         {
             std::lock_guard lock(core->mutex);
             core->state = fails ? State::Failed : State::Started;

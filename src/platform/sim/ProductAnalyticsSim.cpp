@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/sim/FaultProfile.h"
 #include "platform/sim/SimSettings.h"
 
 namespace Sim {
@@ -60,7 +61,7 @@ bool ProductAnalyticsSim::IsValidPart(std::string_view part) {
 }
 
 void ProductAnalyticsSim::Initialize() {
-    switch (Settings().StartOf("analytics")) {
+    switch (DrawStart(Settings(), "analytics")) {
         case StartOutcome::Ok:
             initialized_ = true;
             Engine::Debug::Log("product analytics: initialized");

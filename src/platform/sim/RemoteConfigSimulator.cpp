@@ -4,6 +4,7 @@
 
 #include "platform/engine/DeviceClock.h"
 #include "platform/engine/Runtime.h"
+#include "platform/sim/FaultProfile.h"
 #include "platform/sim/RemoteConfigServer.h"
 #include "platform/sim/SdkThreads.h"
 #include "platform/sim/SimSettings.h"
@@ -35,7 +36,7 @@ void RemoteConfigSimulator::FetchAndActivateAtOnce() {
 }
 
 void RemoteConfigSimulator::CheckAndFixDependencies(std::function<void(Sdk::DependencyStatus)> done) {
-    switch (Settings().StartOf("remote")) {
+    switch (DrawStart(Settings(), "remote")) {
         case StartOutcome::Throw:
             throw std::runtime_error("the remote-configuration SDK refused to start");
         case StartOutcome::Silent:
@@ -81,9 +82,9 @@ TaskResult RemoteConfigSimulator::Answer(double cacheExpirationSeconds) {
     };
     // Until the throttling ends the server is not even asked.
     if (info_.throttledEndTime > now) return fail(FetchFailureReason::Throttled, "Fetch was throttled.");
-    if (!Settings().network) return fail(FetchFailureReason::Error, "The client is offline.");
+    if (!DrawNetwork(Settings())) return fail(FetchFailureReason::Error, "The client is offline.");
     ++serverFetches_;
-    switch (Settings().fetch) {
+    switch (DrawFetch(Settings())) {
         case FetchOutcome::Ok:
             fetched_.clear();
             if (server_)
