@@ -13,99 +13,44 @@
 #include "adapters/AdmobEventListener.h"
 #include "adapters/AnalyticsManager.h"
 #include "adapters/FakeDirectAds.h"
-#include "adapters/FirebaseManager.h"
-#include "mediation/AdsManager.h"
 #include "mediation/CustomAdsScript.h"
-#include "mediation/PluginsInitializerScript.h"
-#include "mediation/SDKManager.h"
-#include "platform/engine/AppStatics.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/Services.h"
 #include "platform/sdk/Outbox.h"
 #include "platform/sim/AttributionSim.h"
 #include "platform/sim/ProductAnalyticsSim.h"
-#include "platform/sim/SimSettings.h"
-#include "platform/sim/SimulatedAndroid.h"
+#include "support/LayerFixture.h"
 
 namespace AdmobTest {
 
 using namespace Engine;
 using namespace QuorvelMediation;
 
-class AdmobFixture : public ::testing::Test {
+class AdmobFixture : public LayerTest::LayerRuntimeFixture {
 protected:
-    static constexpr float kFrame = 1.f / 60.f;
+    AdmobFixture() { countGameTime = true; }
 
-    void SetUp() override {
-        AppStatics::ResetAll();
-        Services services;
-        services.android = &android;
-        services.simSettings = &settings;
-        services.prefs = &prefs;
-        services.log = &log;
+    void AddServices(Services& services) override {
         services.outbox = &outbox;
         services.productAnalytics = &product;
         services.attribution = &attribution;
         services.directAds = &network;
-        scope_ = std::make_unique<ScopedServices>(services);
+    }
+    void ServicesReady() override {
         product.Initialize();
         attribution.Start({"abc123def456", Sdk::AttributionEnvironment::Production, Sdk::AttributionLogLevel::Info});
-        scenes_.Add(0, "Layer", [this] { Build(); });
-        runtime = std::make_unique<Runtime>(scenes_);
-        runtime->LoadScene(0);
-        runtime->Frame(kFrame);
     }
-    void TearDown() override {
-        runtime.reset();
-        AppStatics::ResetAll();
-        scope_.reset();
-    }
-
-    void Build() {
-        GameObject* root = GameObject::Create("SDKManager");
-        sdk = root->AddComponent<SDKManager>();
-        plugins = root->AddComponent<PluginsInitializerScript>();
-        sdk->pluginsInitializerScript = plugins;
-        gate = root->AddComponent<AdsManager>();
-        sdk->adsManager = gate;
-        firebase = root->AddComponent<FirebaseManager>();
-        firebase->ShowVerbose = true;
-        sdk->firebaseManager = firebase;
+    void AddParts(GameObject* root) override {
+        AddRemoteConfig(root);
         root->AddComponent<AnalyticsManager>();
-        ads = root->AddComponent<AdMobAds>();
-        listener = root->AddComponent<AdmobEventListener>();
-        ads->admobEventListener = listener;
-        listener->adMob = ads;
+        ads = AddDirectWrapper(root, listener);
         ads->AdmobAppId = "app-id-of-the-game";
-        ads->AdmobBannerId = "unit-banner";
-        ads->AdmobSquareBannerId = "unit-square";
-        ads->AdmobInterstitialId = "unit-interstitial";
-        ads->AdmobRewardedId = "unit-rewarded";
-        ads->AdmobAppOpenId = "unit-appopen";
         ads->AdmobNativeAdsId = "unit-native";
-        gate->AdmobManager = ads;
-        GameObject* policy = GameObject::Create("CustomAdsScript");
-        custom = policy->AddComponent<CustomAdsScript>();
-        custom->videoType = VideoType::FreeCoins;
-        custom->EventTextToSend = "FreeCoins";
+        custom = AddFreeCoinsPolicy();
     }
 
     // The SDK has started and every status reads as after a good start.
     void Start() {
         ads->InitializeAdmob();
         network.AnswerStart(true);
-    }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            runtime->Frame(kFrame);
-    }
-    void RunFor(double seconds) {
-        double end = runtime->clock.time + seconds;
-        while (runtime->clock.time + 1e-9 < end)
-            runtime->Frame(kFrame);
     }
 
     std::vector<std::string> Lines() const {
@@ -128,21 +73,11 @@ protected:
 
 public:  // the parts the table cases reach
 
-    Sim::SimSettings settings;
-    Sim::SimulatedAndroid android;
-    MemoryPrefsStore prefs;
-    MemoryLogSink log;
     Outbox outbox;
     Sim::ProductAnalyticsSim product;
     Sim::AttributionSim attribution;
     FakeDirectAds network;
-    SceneRegistry scenes_;
-    std::unique_ptr<ScopedServices> scope_;
-    std::unique_ptr<Runtime> runtime;
-    SDKManager* sdk = nullptr;
-    PluginsInitializerScript* plugins = nullptr;
-    AdsManager* gate = nullptr;
-    FirebaseManager* firebase = nullptr;
+    SDKManager*& sdk = manager;
     AdMobAds* ads = nullptr;
     AdmobEventListener* listener = nullptr;
     CustomAdsScript* custom = nullptr;

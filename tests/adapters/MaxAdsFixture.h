@@ -16,25 +16,15 @@
 #include <vector>
 
 #include "adapters/AnalyticsManager.h"
-#include "adapters/FirebaseManager.h"
 #include "adapters/MaxAds.h"
-#include "mediation/AdsManager.h"
 #include "mediation/CustomAdsScript.h"
-#include "mediation/PluginsInitializerScript.h"
-#include "mediation/SDKManager.h"
-#include "platform/engine/AppStatics.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/Services.h"
 #include "platform/sdk/Outbox.h"
 #include "platform/sim/AppAnalyticsSim.h"
 #include "platform/sim/AttributionSim.h"
 #include "platform/sim/MediationConsentSim.h"
 #include "platform/sim/ProductAnalyticsSim.h"
-#include "platform/sim/SimSettings.h"
-#include "platform/sim/SimulatedAndroid.h"
+#include "support/LayerFixture.h"
 
 namespace MaxAdsTest {
 
@@ -190,67 +180,29 @@ public:
     void Inspect(Inspector&) override {}
 };
 
-class MaxAdsFixture : public ::testing::Test {
+class MaxAdsFixture : public LayerTest::LayerRuntimeFixture {
 protected:
-    static constexpr float kFrame = 1.f / 60.f;
-
-    void SetUp() override {
-        AppStatics::ResetAll();
-        MainThread::Clear();
-        Services services;
-        services.android = &android;
-        services.simSettings = &settings;
-        services.prefs = &prefs;
-        services.log = &log;
+    void AddServices(Services& services) override {
         services.outbox = &outbox;
         services.mediationAds = &sdk;
         services.mediationConsent = &mediationConsent;
         services.appAnalytics = &app;
         services.attribution = &attribution;
         services.productAnalytics = &product;
-        scope_ = std::make_unique<ScopedServices>(services);
+    }
+    void ServicesReady() override {
         product.Initialize();
         attribution.Start({"abc123def456", Sdk::AttributionEnvironment::Production, Sdk::AttributionLogLevel::Info});
-        scenes_.Add(0, "Layer", [this] { Build(); });
-        runtime = std::make_unique<Runtime>(scenes_);
-        runtime->LoadScene(0);
-        runtime->Frame(kFrame);
     }
-    void TearDown() override {
-        runtime.reset();
-        MainThread::Clear();
-        AppStatics::ResetAll();
-        scope_.reset();
-    }
-
-    void Build() {
-        GameObject* root = GameObject::Create("SDKManager");
-        manager = root->AddComponent<SDKManager>();
-        plugins = root->AddComponent<PluginsInitializerScript>();
-        manager->pluginsInitializerScript = plugins;
-        gate = root->AddComponent<AdsManager>();
-        manager->adsManager = gate;
+    void AddParts(GameObject* root) override {
         max = root->AddComponent<MaxAds>();
         direct = root->AddComponent<RecordingDirectAdapter>();
         gate->maxAds = max;
         gate->AdmobManager = direct;
-        firebase = root->AddComponent<FirebaseManager>();
-        firebase->ShowVerbose = true;
+        AddRemoteConfig(root);
         firebase->PingThreshold = 120;
-        manager->firebaseManager = firebase;
         root->AddComponent<AnalyticsManager>();
-        ads = GameObject::Create("CustomAdsScript")->AddComponent<CustomAdsScript>();
-        ads->EventTextToSend = "ContinueLevel";
-    }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            runtime->Frame(kFrame);
-    }
-    void RunFor(double seconds) {
-        double end = runtime->clock.realtime + seconds;
-        while (runtime->clock.realtime + 1e-9 < end)
-            runtime->Frame(kFrame);
+        ads = AddPolicy("ContinueLevel");
     }
 
     // The SDK started and answered, and the full-screen handlers are attached (4 s later).
@@ -284,25 +236,14 @@ protected:
         return n;
     }
 
-    Sim::SimSettings settings;
-    Sim::SimulatedAndroid android;
-    MemoryPrefsStore prefs;
-    MemoryLogSink log;
     Outbox outbox;
     FakeMediationSdk sdk;
     Sim::MediationConsentSim mediationConsent;
     Sim::AppAnalyticsSim app;
     Sim::AttributionSim attribution;
     Sim::ProductAnalyticsSim product;
-    SceneRegistry scenes_;
-    std::unique_ptr<ScopedServices> scope_;
-    std::unique_ptr<Runtime> runtime;
-    SDKManager* manager = nullptr;
-    PluginsInitializerScript* plugins = nullptr;
-    AdsManager* gate = nullptr;
     MaxAds* max = nullptr;
     RecordingDirectAdapter* direct = nullptr;
-    FirebaseManager* firebase = nullptr;
     CustomAdsScript* ads = nullptr;
 };
 

@@ -5,10 +5,7 @@
 // the app: frames while the game is in front, real time alone while an ad covers it.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,27 +13,18 @@
 #include "adapters/AdMobAds.h"
 #include "adapters/AdmobEventListener.h"
 #include "adapters/AnalyticsManager.h"
-#include "adapters/FirebaseManager.h"
 #include "adapters/MaxAds.h"
-#include "mediation/AdsManager.h"
 #include "mediation/CustomAdsScript.h"
-#include "mediation/PluginsInitializerScript.h"
-#include "mediation/SDKManager.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/Services.h"
-#include "platform/host/HeadlessApp.h"
 #include "platform/sdk/Attribution.h"
 #include "platform/sdk/ProductAnalytics.h"
-#include "platform/sim/SimSettings.h"
+#include "support/LayerFixture.h"
 
 namespace MaxAdsSimTest {
 
 using namespace Engine;
 using namespace QuorvelMediation;
 
-class MaxAdsSimFixture : public ::testing::Test {
+class MaxAdsSimFixture : public LayerTest::LayerHostFixture {
 public:
     // The two optional formats get ids of the network's form, as the editor supplies them: with
     // their placeholder texts the network loads neither.
@@ -44,24 +32,9 @@ public:
     static constexpr const char* kRewardedInterUnit = "c52e0b9d7f14a683";
 
 protected:
-    static constexpr float kFrame = 1.f / 60.f;
-
     void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(test->test_suite_name()) + "-" + test->name();
-        for (char& c : name)
-            if (c == '/') c = '_';  // parameterised tests name themselves with slashes
-        data.root =
-            std::filesystem::temp_directory_path() / ("tesslin-max-sim-" + std::to_string(::getpid()) + "-" + name);
-        std::filesystem::remove_all(data.root);
-        std::filesystem::create_directories(data.root);
-        scenes_.Add(0, "MaxLayer", [this] { Build(); });
-        Host::HeadlessApp::Options options;
-        options.data = data;
-        options.services.log = &log;
-        options.services.simSettings = &settings;
-        app = std::make_unique<Host::HeadlessApp>(scenes_, options);
-        app->Launch(0, kFrame);
+        LayerHostFixture::SetUp();
+        Launch();
         // As the start-up sequence's analytics steps leave them.
         const Services& services = Services::Current();
         services.productAnalytics->Initialize();
@@ -69,66 +42,20 @@ protected:
         services.attribution->Start(
             {"abc123def456", Sdk::AttributionEnvironment::Production, Sdk::AttributionLogLevel::Info});
     }
-    void TearDown() override {
-        app.reset();
-        std::filesystem::remove_all(data.root);
-    }
+    LogSink& Sink() override { return log; }
 
-    void Build() {
-        GameObject* root = GameObject::Create("SDKManager");
-        manager = root->AddComponent<SDKManager>();
-        plugins = root->AddComponent<PluginsInitializerScript>();
-        manager->pluginsInitializerScript = plugins;
-        gate = root->AddComponent<AdsManager>();
-        manager->adsManager = gate;
-        firebase = root->AddComponent<FirebaseManager>();
-        firebase->ShowVerbose = true;
+    void AddParts(GameObject* root) override {
+        AddRemoteConfig(root);
         firebase->PingThreshold = 120;
-        manager->firebaseManager = firebase;
         root->AddComponent<AnalyticsManager>();
         max = root->AddComponent<MaxAds>();
         max->MRecAdUnitId = kMRecUnit;
         max->RewardedInterstitialAdUnitId = kRewardedInterUnit;
-        admob = root->AddComponent<AdMobAds>();
-        listener = root->AddComponent<AdmobEventListener>();
-        admob->admobEventListener = listener;
-        listener->adMob = admob;
+        admob = AddDirectWrapper(root, listener);
         admob->AdmobAppId = "app-id-of-the-game";
-        admob->AdmobBannerId = "unit-banner";
-        admob->AdmobSquareBannerId = "unit-square";
-        admob->AdmobInterstitialId = "unit-interstitial";
-        admob->AdmobRewardedId = "unit-rewarded";
-        admob->AdmobAppOpenId = "unit-appopen";
         admob->AdmobNativeAdsId = "unit-native";
         gate->maxAds = max;
-        gate->AdmobManager = admob;
-        custom = GameObject::Create("CustomAdsScript")->AddComponent<CustomAdsScript>();
-        custom->videoType = VideoType::FreeCoins;
-        custom->EventTextToSend = "FreeCoins";
-    }
-
-    // One step of the app: a frame while the game is in front, a frame's worth of real time under
-    // a full-screen ad.
-    void Step() {
-        if (app->AdCovers())
-            app->PassTimeUnderAd(kFrame);
-        else
-            app->Frame(kFrame);
-    }
-    double Now() const { return app->runtime().clock.realtime; }
-    void RunFor(double seconds) {
-        double end = Now() + seconds;
-        while (Now() + 1e-9 < end)
-            Step();
-    }
-    // Runs until `done` holds; false when it has not after `timeout` seconds.
-    bool RunUntil(const std::function<bool()>& done, double timeout = 30) {
-        double end = Now() + timeout;
-        while (!done()) {
-            if (Now() > end) return false;
-            Step();
-        }
-        return true;
+        custom = AddFreeCoinsPolicy();
     }
 
     // Both networks asked to start, as the start-up sequence does, and their answers heard; the
@@ -166,15 +93,7 @@ protected:
         return n;
     }
 
-    Host::DataFolder data;
     MemoryLogSink log;
-    Sim::SimSettings settings;
-    SceneRegistry scenes_;
-    std::unique_ptr<Host::HeadlessApp> app;
-    SDKManager* manager = nullptr;
-    PluginsInitializerScript* plugins = nullptr;
-    AdsManager* gate = nullptr;
-    FirebaseManager* firebase = nullptr;
     MaxAds* max = nullptr;
     AdMobAds* admob = nullptr;
     AdmobEventListener* listener = nullptr;

@@ -11,21 +11,12 @@
 #include <vector>
 
 #include "adapters/AdNetworkAdapters.h"
-#include "adapters/FirebaseManager.h"
 #include "mediation/AdCallBack.h"
 #include "mediation/AdsManager.h"
 #include "mediation/AdsOrderScriptable.h"
-#include "mediation/PluginsInitializerScript.h"
-#include "mediation/SDKManager.h"
-#include "platform/engine/AppStatics.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/Runtime.h"
 #include "platform/engine/ScriptableObject.h"
-#include "platform/engine/Services.h"
 #include "platform/engine/Time.h"
-#include "platform/sim/SimSettings.h"
-#include "platform/sim/SimulatedAndroid.h"
+#include "support/LayerFixture.h"
 
 namespace AdLoadingTest {
 
@@ -119,48 +110,21 @@ protected:
     void Update() override { Deliver(); }
 };
 
-class AdLoadingFixture : public ::testing::Test {
+class AdLoadingFixture : public LayerTest::LayerRuntimeFixture {
 protected:
-    static constexpr float kFrame = 1.f / 60.f;
+    AdLoadingFixture() { countGameTime = true; }
 
-    void SetUp() override {
-        AppStatics::ResetAll();
-        Services services;
-        services.android = &android;
-        services.simSettings = &settings;
-        services.prefs = &prefs;
-        services.log = &log;
-        scope_ = std::make_unique<ScopedServices>(services);
-        scenes_.Add(0, "Layer", [this] { Build(); });
-        runtime = std::make_unique<Runtime>(scenes_);
-        runtime->LoadScene(0);
-        runtime->Frame(kFrame);
-    }
-    void TearDown() override {
-        runtime.reset();
-        AppStatics::ResetAll();
-        scope_.reset();
-    }
-
-    void Build() {
-        GameObject* root = GameObject::Create("SDKManager");
-        sdk = root->AddComponent<SDKManager>();
-        sdk->AdRequestTimeOutValue = 5;
-        plugins = root->AddComponent<PluginsInitializerScript>();
-        sdk->pluginsInitializerScript = plugins;
-        gate = root->AddComponent<AdsManager>();
-        sdk->adsManager = gate;
+    void AddParts(GameObject* root) override {
+        manager->AdRequestTimeOutValue = 5;
         mediation = root->AddComponent<FakeMediation>();
         direct = root->AddComponent<FakeDirect>();
         mediation->Loaded(gate);
         direct->Loaded(gate);
         gate->maxAds = mediation;
         gate->AdmobManager = direct;
-        firebase = root->AddComponent<FirebaseManager>();
-        firebase->ShowVerbose = true;
-        sdk->firebaseManager = firebase;
+        AddRemoteConfig(root);
         order = ScriptableObject::CreateInstance<AdsOrderScriptable>();
-        sdk->adsOrderScriptable = order;
+        manager->adsOrderScriptable = order;
     }
 
     // Both networks done starting (as the start-up sequence leaves them), then the loader started.
@@ -171,16 +135,6 @@ protected:
         sdk->StartCoroutine(sdk->StartLoadingAds());
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            runtime->Frame(kFrame);
-    }
-    // Frames until `seconds` more of game time have passed.
-    void RunFor(double seconds) {
-        double end = runtime->clock.time + seconds;
-        while (runtime->clock.time + 1e-9 < end)
-            runtime->Frame(kFrame);
-    }
     // Frames until the condition holds; false when it has not after `limit` frames.
     template <typename Condition>
     bool RunUntil(Condition condition, int limit = 2000) {
@@ -204,19 +158,9 @@ protected:
         return lines;
     }
 
-    Sim::SimSettings settings;
-    Sim::SimulatedAndroid android;
-    MemoryPrefsStore prefs;
-    MemoryLogSink log;
-    SceneRegistry scenes_;
-    std::unique_ptr<ScopedServices> scope_;
-    std::unique_ptr<Runtime> runtime;
-    SDKManager* sdk = nullptr;
-    PluginsInitializerScript* plugins = nullptr;
-    AdsManager* gate = nullptr;
+    SDKManager*& sdk = manager;
     FakeMediation* mediation = nullptr;
     FakeDirect* direct = nullptr;
-    FirebaseManager* firebase = nullptr;
     AdsOrderScriptable* order = nullptr;
 };
 

@@ -5,88 +5,27 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "adapters/FirebaseManager.h"
-#include "mediation/AdsManager.h"
-#include "mediation/PluginsInitializerScript.h"
 #include "mediation/RecordingAdapters.h"
-#include "mediation/SDKManager.h"
-#include "platform/engine/AppStatics.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Prefs.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/Services.h"
-#include "platform/sim/SimSettings.h"
-#include "platform/sim/SimulatedAndroid.h"
+#include "support/LayerFixture.h"
 
 namespace StartupTest {
 
 using namespace Engine;
 using namespace QuorvelMediation;
 
-class StartupFixture : public ::testing::Test {
+class StartupFixture : public LayerTest::LayerRuntimeFixture {
 protected:
-    static constexpr float kFrame = 1.f / 60.f;
-
-    void SetUp() override {
-        AppStatics::ResetAll();
-        Services services;
-        services.android = &android;
-        services.simSettings = &settings;
-        services.prefs = &prefs;
-        services.log = &log;
-        scope_ = std::make_unique<ScopedServices>(services);
-        scenes_.Add(0, "Layer", [this] { Build(); });
-        runtime = std::make_unique<Runtime>(scenes_);
-        runtime->LoadScene(0);
-        runtime->Frame(kFrame);
-    }
-    void TearDown() override {
-        runtime.reset();
-        AppStatics::ResetAll();
-        scope_.reset();
-    }
-
-    void Build() {
-        GameObject* root = GameObject::Create("SDKManager");
-        sdk = root->AddComponent<SDKManager>();
-        plugins = root->AddComponent<PluginsInitializerScript>();
-        sdk->pluginsInitializerScript = plugins;
-        gate = root->AddComponent<AdsManager>();
-        sdk->adsManager = gate;
+    void AddParts(GameObject* root) override {
         mediation = root->AddComponent<RecordingMediationAdapter>();
         direct = root->AddComponent<RecordingDirectAdapter>();
         gate->maxAds = mediation;
         gate->AdmobManager = direct;
-        firebase = root->AddComponent<FirebaseManager>();
-        firebase->ShowVerbose = true;
-        sdk->firebaseManager = firebase;
+        AddRemoteConfig(root);
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            runtime->Frame(kFrame);
-    }
-    void RunFor(double seconds) {
-        double end = runtime->clock.realtime + seconds;
-        while (runtime->clock.realtime + 1e-9 < end)
-            runtime->Frame(kFrame);
-    }
-
-    Sim::SimSettings settings;
-    Sim::SimulatedAndroid android;
-    MemoryPrefsStore prefs;
-    MemoryLogSink log;
-    SceneRegistry scenes_;
-    std::unique_ptr<ScopedServices> scope_;
-    std::unique_ptr<Runtime> runtime;
-    SDKManager* sdk = nullptr;
-    PluginsInitializerScript* plugins = nullptr;
-    AdsManager* gate = nullptr;
+    SDKManager*& sdk = manager;
     RecordingMediationAdapter* mediation = nullptr;
     RecordingDirectAdapter* direct = nullptr;
-    FirebaseManager* firebase = nullptr;
 };
 
 }  // namespace StartupTest
