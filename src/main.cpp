@@ -1,6 +1,7 @@
 // tesslin — the game's executable.
 //   tesslin --scenario FILE [--data-dir DIR] [--seed N]   plays a scenario headless (see the README)
 //   tesslin [--window WxH] [--data-dir DIR] [--seed N]    plays the game in a window (desktop builds)
+//   tesslin --autoplay LEVELS [--seed N] [--faults PROFILE] [--data-dir DIR]   the bot plays headless
 //   tesslin --help                                        tells what this build can do
 
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "platform/host/ScenarioRunner.h"
 #include "platform/host/TestScenes.h"
 #include "platform/sim/SimSettings.h"
+#include "autoplay/Bot.h"
 #include "scenes/GameScenes.h"
 #if TESSLIN_DESKTOP
 #include "platform/host/desktop/DesktopApp.h"
@@ -33,7 +35,8 @@ namespace {
 
 void Usage(std::ostream& out) {
     out << "usage: tesslin --scenario FILE [--sim-profile FILE] [--data-dir DIR] [--seed N] [--window WxH]\n"
-           "       tesslin [--window WxH] [--data-dir DIR] [--seed N] [--screenshot FILE]\n";
+           "       tesslin [--window WxH] [--data-dir DIR] [--seed N] [--screenshot FILE]\n"
+           "       tesslin --autoplay LEVELS [--seed N] [--faults PROFILE] [--data-dir DIR]\n";
 }
 
 // "540x960" into its two sizes.
@@ -74,14 +77,18 @@ void Describe(const Engine::SceneRegistry& scenes) {
     std::cout << "A scenario's `launch` and the window start at the start-up scene (0), as a phone does;\n"
                  "--screenshot writes the first frame of the gameplay scene that start-up opens. The ad test\n"
                  "scene (2) takes the start-up scene's place when the ad layer is tried out: `launch-scene 2`\n"
-                 "starts there and the scene starts the plug-ins itself.\n";
+                 "starts there and the scene starts the plug-ins itself.\n"
+                 "--autoplay LEVELS lets the bot play that many levels headless on the simulated clock, as fast as\n"
+                 "it can, checking the game's invariants after every frame; --seed fixes its choices, so a failure\n"
+                 "it prints is played again by the same seed. --faults reads the simulated world from a profile.\n";
 }
 
 // Reads the command line into the options; an exit status when the program ends here (the help
 // text, or a wrong argument: status 2, as for a wrong scenario line).
 std::optional<int> ParseArguments(int argc, char** argv, const Engine::SceneRegistry& scenes,
                                   std::optional<std::string>& scenario, Engine::Host::ScenarioRunner::Options& options,
-                                  std::optional<std::pair<int, int>>& window, std::optional<std::string>& screenshot) {
+                                  std::optional<std::pair<int, int>>& window, std::optional<std::string>& screenshot,
+                                  std::optional<int>& autoplay, std::optional<std::string>& faults) {
     CLI::App app{"tesslin: the game, its headless scenario driver and its desktop window", "tesslin"};
     app.set_help_flag();  // the help text lists the build's scenes, so it is ours
     bool help = false;
@@ -93,6 +100,8 @@ std::optional<int> ParseArguments(int argc, char** argv, const Engine::SceneRegi
     app.add_option("--window", windowText, "the window's size, WIDTHxHEIGHT in pixels");
     app.add_option("--screenshot", screenshot, "writes the first frame after start-up to FILE and quits");
     auto* simProfile = app.add_option("--sim-profile", "reads the simulated outside world from the JSON FILE");
+    app.add_option("--autoplay", autoplay, "the bot plays LEVELS levels headless");
+    app.add_option("--faults", faults, "the fault profile the bot plays against");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -115,6 +124,14 @@ std::optional<int> ParseArguments(int argc, char** argv, const Engine::SceneRegi
             return 2;
         }
         options.seed = value;
+    }
+    if (autoplay && *autoplay < 1) {
+        std::cerr << "tesslin: --autoplay takes a number of levels above 0\n";
+        return 2;
+    }
+    if (faults && !autoplay) {
+        std::cerr << "tesslin: --faults is for --autoplay\n";
+        return 2;
     }
     if (!windowText.empty()) {
         int w = 0, h = 0;
@@ -146,11 +163,34 @@ int main(int argc, char** argv) {
     Engine::Host::HostRegistration host(scenes);
     Tesslin::Scenes::Register(host);
     Engine::Host::TestScenes::Register(host);
+    Autoplay::Register(host);
 
     std::optional<std::string> scenario, screenshot;
     std::optional<std::pair<int, int>> window;
     Engine::Host::ScenarioRunner::Options options;
-    if (auto early = ParseArguments(argc, argv, scenes, scenario, options, window, screenshot)) return *early;
+    std::optional<int> autoplay;
+    std::optional<std::string> faults;
+    if (auto early = ParseArguments(argc, argv, scenes, scenario, options, window, screenshot, autoplay, faults))
+        return *early;
+    if (autoplay) {
+        if (scenario || window || screenshot || options.simProfile) {
+            std::cerr << "tesslin: --autoplay plays headless on its own: no --scenario, --window, --screenshot or "
+                         "--sim-profile\n";
+            return 2;
+        }
+        if (!host.autoplay()) {
+            std::cerr << "tesslin: this build registers no bot\n";
+            return 2;
+        }
+        Engine::Host::AutoplayRequest request;
+        request.levels = *autoplay;
+        request.seed = options.seed;
+        if (options.dataDir) request.dataDir = *options.dataDir;
+        if (faults) request.faults = *faults;
+        int status = host.autoplay()(host, request, std::cout);
+        std::cout.flush();
+        return status;
+    }
     if (!scenario) {
 #if TESSLIN_DESKTOP
         Engine::Desktop::DesktopOptions desktop;

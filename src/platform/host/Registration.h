@@ -2,11 +2,17 @@
 // What a set of scenes hands the host: its scenes, and what the scenario driver's player actions aim
 // at in them. The host knows no game: the game's scene set (src/scenes/) and the engine's own test
 // scenes each register here, and the driver asks whichever set owns the loaded scene where "cell
-// (2, 0)" or "the bin" is. (The autoplay bot will be started through the same registration.)
+// (2, 0)" or "the bin" is. A set that can play itself (an autoplay bot) registers how to start it.
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -38,6 +44,18 @@ public:
     virtual Vector2 SteeringPoint(const Runtime& runtime) const = 0;
 };
 
+class HostRegistration;
+
+// What `--autoplay LEVELS [--seed N] [--faults PROFILE] [--data-dir DIR]` asks for.
+struct AutoplayRequest {
+    int levels = 1;
+    uint64_t seed = 1;
+    std::optional<std::filesystem::path> dataDir;  // none: a fresh folder, removed afterwards
+    std::optional<std::filesystem::path> faults;   // a fault profile of the simulated outside world
+};
+// Plays the request, printing to the stream; the process's exit status.
+using AutoplayFn = std::function<int(const HostRegistration&, const AutoplayRequest&, std::ostream&)>;
+
 class HostRegistration {
 public:
     explicit HostRegistration(SceneRegistry& scenes) : scenes_(scenes) {}
@@ -58,8 +76,13 @@ public:
         return it == targets_.end() ? nullptr : it->second.get();
     }
 
+    // How the registered game plays itself; empty when no set registered a bot.
+    void SetAutoplay(AutoplayFn autoplay) { autoplay_ = std::move(autoplay); }
+    const AutoplayFn& autoplay() const { return autoplay_; }
+
 private:
     SceneRegistry& scenes_;
+    AutoplayFn autoplay_;
     std::map<int, std::shared_ptr<const DriverTargets>> targets_;
 };
 

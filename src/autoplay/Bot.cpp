@@ -1,0 +1,519 @@
+#include "autoplay/Bot.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "autoplay/AdInvariants.h"
+#include "mediation/SDKManager.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Services.h"
+#include "platform/engine/ui/EventSystem.h"
+#include "platform/host/HeadlessApp.h"
+#include "platform/host/PathResolver.h"
+#include "platform/sim/RemoteConfigServer.h"
+#include "platform/sim/SimSettings.h"
+
+namespace Autoplay {
+
+using Engine::Host::HeadlessApp;
+
+namespace {
+
+constexpr float kFrameTime = 1.f / 60.f;
+constexpr int kStartupScene = 0;
+constexpr int kGameplayScene = 1;
+constexpr int kBoardWidth = 5, kBoardHeight = 3;
+constexpr int kLowestCell = -2, kHighestCell = 40;
+constexpr int kDragSteps = 8;
+constexpr std::size_t kLogLines = 50;
+
+std::string CellKey(int x, int y) { return fmt::format("BulletGridCell :({}, {})", x, y); }
+
+// The panels' buttons, with how often the bot picks each when several are up. Claims and refusals
+// both come up, so that every path out of every panel is walked.
+struct PanelButton {
+    const char* operation;
+    int weight;
+};
+constexpr PanelButton kPanelButtons[] = {
+    {"NoThanksLevelCompletePanelBtn", 6},
+    {"OnClickMultiplyLevelRewardBtn", 4},
+    {"NoThanksContinuePanelBtn", 5},
+    {"OnClickContinueLevelButton", 4},
+    {"OnClickGunUpgradeClaimBtn", 4},
+    {"NoThanksUpgradeGunPanelBtn", 4},
+    {"OnClickBulletUnlockClaimBtn", 4},
+    {"NoThanksUnlockBulletPanelBtn", 4},
+    {"OnClickGetFreeCoinsButton", 3},
+    {"CloseFreeCoinPanel", 3},
+    {"OpenRateUsLinkBtn", 2},
+    {"CloseRateUsBtn", 4},
+    {"OnClickSoundOffBtn", 1},
+    {"OnClickSoundOnBtn", 2},
+    {"OnClickHapticsOffBtn", 1},
+    {"OnClickHapticsOnBtn", 2},
+    {"CloseSettingsBtn", 4},
+};
+
+}  // namespace
+
+// The last lines of the log, for the report of a failure.
+class Bot::Ring : public Engine::LogSink {
+public:
+    void Write(Engine::LogLevel level, std::string_view line) override {
+        if (lines_.size() == kLogLines) lines_.pop_front();
+        lines_.push_back(std::string(Engine::LogLevelName(level)) + ": " + std::string(line));
+    }
+    const std::deque<std::string>& lines() const { return lines_; }
+
+private:
+    std::deque<std::string> lines_;
+};
+
+// What lives outside the app for the whole run: the simulated world and the remote server.
+struct Bot::World {
+    Engine::RemoteConfigServer remoteConfig;
+    Sim::SimSettings sim;
+};
+
+Bot::Bot(const Engine::Host::HostRegistration& host, Options options, std::ostream& out)
+    : host_(host),
+      options_(std::move(options)),
+      out_(out),
+      world_(std::make_unique<World>()),
+      log_(std::make_unique<Ring>()),
+      rng_(options_.seed ^ 0xA5A5'5A5A'C3C3'3C3Cull) {
+    if (options_.dataDir) {
+        dataRoot_ = *options_.dataDir;
+    } else {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tesslin-autoplay-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a data folder in " + pattern);
+        dataRoot_ = pattern;
+        ownsDataDir_ = true;
+    }
+    std::filesystem::create_directories(dataRoot_);
+}
+
+Bot::~Bot() {
+    app_.reset();
+    if (ownsDataDir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataRoot_, ec);
+    }
+}
+
+// ---------------------------------------------------------------- reading the game
+
+std::optional<double> Bot::Number(const std::string& path) const {
+    Engine::Host::Resolved r = Engine::Host::Resolve(app_->runtime(), path);
+    if (!r.ok()) return std::nullopt;
+    return Engine::Host::NumberOf(r);
+}
+
+int Bot::Prefs(const std::string& key, int fallback) const { return app_->prefs().GetInt(key, fallback); }
+
+bool Bot::Active(const std::string& path) const {
+    Engine::Host::Resolved r = Engine::Host::Resolve(app_->runtime(), path);
+    Engine::GameObject* go = r.ok() ? r.gameObject() : nullptr;
+    return go && go->activeInHierarchy();
+}
+
+// ---------------------------------------------------------------- frames and checks
+
+void Bot::Fail(const std::string& what) { throw Failure{what}; }
+
+// The bot's own moves go into the log's last lines beside the game's.
+void Bot::Note(const std::string& what) { log_->Write(Engine::LogLevel::Info, "bot: " + what); }
+
+void Bot::Frame() {
+    if (app_->AdCovers())
+        app_->PassTimeUnderAd(kFrameTime);
+    else
+        app_->Frame(kFrameTime);
+    ++summary_.frames;
+    ++levelFrame_;
+    if (afterFrame) afterFrame(*app_, summary_.frames);
+    Check();
+}
+
+void Bot::WaitFrames(int frames) {
+    for (int i = 0; i < frames; ++i)
+        Frame();
+}
+
+void Bot::Check() {
+    ++summary_.checks;
+    Engine::PrefsStore& prefs = app_->prefs();
+    // Every saved cell holds a bullet level, an empty cell, a gift or an offer.
+    for (int y = 0; y < kBoardHeight; ++y)
+        for (int x = 0; x < kBoardWidth; ++x) {
+            std::string key = CellKey(x, y);
+            if (!prefs.HasKey(key)) continue;
+            int value = prefs.GetInt(key, 0);
+            if (value < kLowestCell || value > kHighestCell)
+                Fail(fmt::format("the saved cell ({}, {}) holds {}, outside {} … {}", x, y, value, kLowestCell,
+                                 kHighestCell));
+        }
+    // The coins: never below nothing, and only ever spent on a purchase the finger made, at the
+    // price the spawn button showed.
+    int gold = prefs.GetInt("Gold", gold_);
+    if (gold < 0) Fail(fmt::format("the coins are {}", gold));
+    if (gold < gold_) {
+        if (!purchasePrice_ || spent_ || gold_ - gold != *purchasePrice_)
+            Fail(purchasePrice_ && !spent_
+                     ? fmt::format("a purchase at {} took {} coins", *purchasePrice_, gold_ - gold)
+                     : fmt::format("{} coins went with no purchase", gold_ - gold));
+        spent_ = true;
+    }
+    gold_ = gold;
+    // Levels are won one at a time.
+    int level = prefs.GetInt("LevelNumber", savedLevel_);
+    if (savedLevel_ > 0 && level != savedLevel_ && level != savedLevel_ + 1)
+        Fail(fmt::format("the saved level went from {} to {} in one frame", savedLevel_, level));
+    savedLevel_ = level;
+}
+
+// ---------------------------------------------------------------- the finger
+
+void Bot::TapAt(float x, float y) {
+    Engine::Runtime& runtime = app_->runtime();
+    runtime.pointer.Press({x, y});
+    Frame();
+    if (app_->AdCovers()) return;  // the press put an ad up: the finger is on the ad now
+    app_->runtime().pointer.Release();
+    Frame();
+}
+
+bool Bot::TapButton(const char* operation, std::optional<int> argument) {
+    Engine::TapProbe probe = Engine::EventSystem::Of(app_->runtime()).ProbeButton(operation, argument);
+    if (!probe.reachable()) return false;
+    Note(fmt::format("tap {} at frame {}", operation, summary_.frames));
+    TapAt(probe.screenPoint.x, probe.screenPoint.y);
+    return true;
+}
+
+void Bot::Drag(float fromX, float fromY, float toX, float toY) {
+    Engine::PointerState& finger = app_->runtime().pointer;
+    finger.Press({fromX, fromY});
+    Frame();
+    for (int i = 1; i <= kDragSteps && !app_->AdCovers(); ++i) {
+        float t = static_cast<float>(i) / kDragSteps;
+        app_->runtime().pointer.MoveTo({fromX + (toX - fromX) * t, fromY + (toY - fromY) * t});
+        Frame();
+    }
+    app_->runtime().pointer.Release();
+    Frame();
+}
+
+// ---------------------------------------------------------------- playing
+
+void Bot::UnderAd() {
+    // The player watches most ads to the end and closes some early, after a few seconds.
+    bool closes = rng_.Range(0, 4) == 0;
+    int closeAfter = rng_.Range(30, 240);
+    for (int frames = 0; app_->AdCovers(); ++frames) {
+        if (frames == 0) Note(fmt::format("an ad is up at frame {}", summary_.frames));
+        if (closes && frames >= closeAfter) {
+            Note(fmt::format("closes the ad at frame {}", summary_.frames));
+            app_->adViewer().Close();
+            app_->FollowCover();
+        }
+        Frame();
+        if (frames > 60 * 120) Fail("a full-screen ad stayed up for two minutes");
+    }
+}
+
+bool Bot::PanelUp() const {
+    for (const char* panel : {"continuePanel", "levelCompletePanel", "freeCoinPanel", "gunUpgradePanel",
+                              "bulletUnlockPanel", "settingsPanel", "rateUsPanel"})
+        if (Active(std::string("GameManager.") + panel)) return true;
+    return false;
+}
+
+void Bot::Steer() {
+    const Engine::Host::DriverTargets* targets = host_.DriverTargetsOf(app_->runtime().ActiveScene().buildIndex);
+    if (!targets) return;
+    // The steering controls come up with the steered run: a finger put down before they are there
+    // is not theirs.
+    WaitFrames(rng_.Range(4, 20));
+    if (app_->AdCovers() || PanelUp()) return;
+    Engine::Vector2 at = targets->SteeringPoint(app_->runtime());
+    app_->runtime().pointer.Press(at);
+    Frame();
+    // Steer from side to side until the run stops (a panel comes up, an ad, another scene).
+    float x = at.x;
+    int hold = 0, still = 0;
+    float speed = 0;
+    while (!app_->AdCovers() && Number("PlayerMovement.moveSideways").value_or(0) == 1 && !PanelUp() &&
+           app_->runtime().ActiveScene().buildIndex == kGameplayScene) {
+        if (hold-- <= 0) {
+            hold = rng_.Range(5, 40);
+            speed = rng_.Range(-12.f, 12.f);
+        }
+        x = std::clamp(x + speed, 0.f, static_cast<float>(app_->runtime().screenWidth - 1));
+        app_->runtime().pointer.MoveTo({x, at.y});
+        Frame();
+        if (levelFrame_ > options_.maxFramesPerLevel) return;
+        // The carrier stands although the finger is down: lift it and put it down again.
+        still = Number("PlayerMovement.moveForward").value_or(0) == 1 ? 0 : still + 1;
+        if (still > 30) break;
+    }
+    if (!app_->AdCovers()) {
+        app_->runtime().pointer.Release();
+        Frame();
+    }
+}
+
+void Bot::MergePhase() {
+    const Engine::Host::DriverTargets* targets = host_.DriverTargetsOf(kGameplayScene);
+    Engine::Runtime& runtime = app_->runtime();
+    auto cellPoint = [&](int x, int y) -> std::optional<Engine::Vector2> {
+        Engine::Host::DriverTarget t = targets->Cell(runtime, x, y);
+        if (!t.object) return std::nullopt;
+        Engine::TapProbe probe = Engine::EventSystem::Of(runtime).ProbeTap(*t.object);
+        if (!probe.reachable()) return std::nullopt;
+        return probe.screenPoint;
+    };
+    // The board as the game shows it.
+    std::map<int, std::vector<std::pair<int, int>>> byLevel;
+    std::vector<std::pair<int, int>> boxes, empty;
+    for (int y = 0; y < kBoardHeight; ++y)
+        for (int x = 0; x < kBoardWidth; ++x) {
+            auto value = Number(fmt::format("BulletsGrid.gridCells[{},{}].CellValue", x, y));
+            if (!value) continue;
+            int v = static_cast<int>(*value);
+            if (v > 0) byLevel[v].push_back({x, y});
+            if (v < 0) boxes.push_back({x, y});
+            if (v == 0) empty.push_back({x, y});
+        }
+    std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> merges;
+    for (auto& [level, cells] : byLevel)
+        for (std::size_t i = 0; i + 1 < cells.size(); ++i)
+            merges.push_back({cells[i], cells[i + 1]});
+    int price = static_cast<int>(Number("MissionsManager.GetSpawnPrice").value_or(1e9));
+    bool canBuy = !empty.empty() && Prefs("Gold", 0) >= price;
+
+    // Weighted choices: merges first, then purchases, gifts and offers, selling when full, shooting.
+    struct Choice {
+        int weight;
+        std::function<void()> act;
+    };
+    std::vector<Choice> choices;
+    if (!merges.empty())
+        choices.push_back({8, [&] {
+                               auto [a, b] = merges[static_cast<std::size_t>(
+                                   rng_.Range(0, static_cast<int>(merges.size())))];
+                               auto from = cellPoint(a.first, a.second), to = cellPoint(b.first, b.second);
+                               if (from && to) Drag(from->x, from->y, to->x, to->y);
+                           }});
+    if (canBuy)
+        choices.push_back({6, [&] {
+                               purchasePrice_ = price;
+                               spent_ = false;
+                               TapButton("SpawnBulletBtn");
+                               purchasePrice_.reset();
+                           }});
+    if (!canBuy && empty.empty() && rng_.Range(0, 3) == 0)
+        choices.push_back({2, [&] { TapButton("SpawnBulletBtn"); }});  // too poor or full: the video offer
+    if (!boxes.empty())
+        choices.push_back({4, [&] {
+                               auto [x, y] = boxes[static_cast<std::size_t>(
+                                   rng_.Range(0, static_cast<int>(boxes.size())))];
+                               if (auto at = cellPoint(x, y)) TapAt(at->x, at->y);
+                           }});
+    if (empty.empty() && merges.empty() && !byLevel.empty())
+        choices.push_back({3, [&] {
+                               // Sells the lowest bullet to make room.
+                               auto [x, y] = byLevel.begin()->second.front();
+                               Engine::Host::DriverTarget bin = targets->Bin(runtime);
+                               auto from = cellPoint(x, y);
+                               if (!from || !bin.object) return;
+                               Engine::TapProbe probe = Engine::EventSystem::Of(runtime).ProbeTap(*bin.object);
+                               Engine::Vector2 to = probe.screenPoint;
+                               Drag(from->x, from->y, to.x, to.y);
+                           }});
+    choices.push_back({1, [&] { TapButton("OpenSettingsBtn"); }});
+    choices.push_back({1, [&] { TapButton("OpenFreeCoinPanel"); }});
+    // Shooting ends the merge phase: more likely the less there is left to do.
+    choices.push_back({merges.empty() && !canBuy ? 10 : 2, [&] { TapButton("ShootBulletsBtn"); }});
+
+    int total = 0;
+    for (const Choice& c : choices)
+        total += c.weight;
+    int pick = rng_.Range(0, total);
+    for (const Choice& c : choices) {
+        if (pick < c.weight) {
+            c.act();
+            break;
+        }
+        pick -= c.weight;
+    }
+}
+
+void Bot::Act() {
+    if (app_->AdCovers()) return UnderAd();
+    Engine::Runtime& runtime = app_->runtime();
+    // A dialog of the phone (the rate-us link's store, a system question): either of its buttons.
+    Sim::SimulatedAndroid& android = app_->android();
+    if (android.DialogOpen() && android.dialog) {
+        std::vector<std::string> texts;
+        if (android.dialog->positive) texts.push_back(android.dialog->positive->text);
+        if (android.dialog->negative) texts.push_back(android.dialog->negative->text);
+        if (!texts.empty()) {
+            android.PressDialogButton(texts[static_cast<std::size_t>(rng_.Range(0, static_cast<int>(texts.size())))]);
+            Frame();
+            return;
+        }
+    }
+    if (runtime.ActiveScene().buildIndex != kGameplayScene) return Frame();
+    // A panel's buttons, when any is up.
+    std::vector<const PanelButton*> up;
+    int total = 0;
+    for (const PanelButton& b : kPanelButtons)
+        if (Engine::EventSystem::Of(runtime).ProbeButton(b.operation).reachable()) {
+            up.push_back(&b);
+            total += b.weight;
+        }
+    if (!up.empty()) {
+        // A player reads a panel for a moment before answering it.
+        WaitFrames(rng_.Range(2, 30));
+        if (app_->AdCovers()) return;
+        int pick = rng_.Range(0, total);
+        for (const PanelButton* b : up) {
+            if (pick < b->weight) {
+                TapButton(b->operation);
+                return;
+            }
+            pick -= b->weight;
+        }
+        return;
+    }
+    if (Number("PlayerMovement.moveSideways").value_or(0) == 1) {
+        if (!PanelUp()) Steer();
+        return Frame();
+    }
+    bool running = Number("PlayerMovement.moveForward").value_or(0) == 1;
+    if (!running) {
+        MergePhase();
+        WaitFrames(rng_.Range(1, 12));
+        return;
+    }
+    Frame();  // the automatic part of the run, a panel on its way, a reload
+}
+
+void Bot::Launch() {
+    Engine::Services services;
+    services.log = log_.get();
+    services.remoteConfig = &world_->remoteConfig;
+    services.simSettings = &world_->sim;
+    HeadlessApp::Options options;
+    options.data.root = dataRoot_;
+    options.seed = options_.seed;
+    options.services = services;
+    app_ = std::make_unique<HeadlessApp>(host_.scenes(), std::move(options));
+    app_->Launch(kStartupScene, kFrameTime);
+    gold_ = app_->prefs().GetInt("Gold", 0);
+}
+
+int Bot::Run() {
+    if (options_.simProfile) {
+        std::ifstream in(*options_.simProfile);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error = in ? Sim::ReadProfile(text.str(), world_->sim) : "cannot be read";
+        if (!error.empty()) {
+            out_ << options_.simProfile->string() << ": error: " << error << "\n";
+            return 2;
+        }
+    }
+    auto started = std::chrono::steady_clock::now();
+    Engine::ScopedServices scope([&] {
+        Engine::Services s;
+        s.log = log_.get();
+        return s;
+    }());
+    std::optional<AdInvariants> ads;
+    try {
+        try {
+            Launch();
+            ads.emplace(AdInvariants::Sources{&app_->adViewer(), &app_->directAds(), &app_->mediationAds(),
+                                              &app_->outbox()});
+            level_ = Prefs("LevelNumber", 1);
+            auto previous = afterFrame;
+            // The ad layer's invariants after every frame too.
+            std::size_t adBreaches = 0;
+            afterFrame = [&, previous](HeadlessApp& app, long long frame) {
+                if (previous) previous(app, frame);
+                ads->Check(app.runtime().clock.realtime, true);  // the bot never sends the app away
+            };
+            while (summary_.levels < options_.levels) {
+                Act();
+                if (ads->violations().size() > adBreaches) Fail(ads->violations()[adBreaches]);
+                adBreaches = ads->violations().size();
+                int level = Prefs("LevelNumber", level_);
+                if (level != level_) {
+                    ++summary_.levels;
+                    // The gameplay scene holds about as many objects after every level as after the first.
+                    int objects = static_cast<int>(app_->runtime().ObjectCount());
+                    if (maxObjects_ < 0) maxObjects_ = objects;
+                    if (objects > maxObjects_ * options_.objectGrowthFactor)
+                        Fail(fmt::format("the scene holds {} objects after level {}, {} after the first", objects,
+                                         level_, maxObjects_));
+                    for (int l = 1; l <= kHighestCell; ++l)
+                        if (auto queued = Number(fmt::format("BulletsPool.pools[{}].length", l));
+                            queued && *queued > options_.poolQueueLimit)
+                            Fail(fmt::format("the pool of level {} holds {} bullets", l, *queued));
+                    if (options_.progress)
+                        out_ << fmt::format("level {} done: frame {}, {} frames, coins {}, {} objects\n", level_,
+                                            summary_.frames, levelFrame_, Prefs("Gold", 0), objects);
+                    level_ = level;
+                    levelFrame_ = 0;
+                }
+                if (levelFrame_ > options_.maxFramesPerLevel)
+                    Fail(fmt::format("level {} has not ended after {} frames", level_, levelFrame_));
+            }
+            afterFrame = previous;
+        } catch (const Failure&) {
+            throw;
+        } catch (const std::exception& e) {
+            Fail(std::string("the game threw: ") + e.what());
+        }
+    } catch (const Failure& f) {
+        summary_.failures.push_back(f.what);
+        out_ << fmt::format("FAIL seed {} level {} frame {}: {}\n", options_.seed, level_, summary_.frames, f.what);
+        out_ << "last log lines:\n";
+        for (const std::string& line : log_->lines())
+            out_ << "  " << line << "\n";
+    }
+    summary_.seconds = summary_.frames * static_cast<double>(kFrameTime);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    out_ << fmt::format(
+        "autoplay seed {}: {} levels, {} frames, {:.1f} s simulated in {:.1f} s, {:.2f} levels/s, {} checks, {} "
+        "failures\n",
+        options_.seed, summary_.levels, summary_.frames, summary_.seconds, wall,
+        wall > 0 ? summary_.levels / wall : 0.0, summary_.checks, summary_.failures.size());
+    return summary_.failures.empty() ? 0 : 1;
+}
+
+void Register(Engine::Host::HostRegistration& host) {
+    host.SetAutoplay([](const Engine::Host::HostRegistration& registration, const Engine::Host::AutoplayRequest& request,
+                        std::ostream& out) {
+        Bot::Options options;
+        options.levels = request.levels;
+        options.seed = request.seed;
+        options.dataDir = request.dataDir;
+        options.simProfile = request.faults;
+        Bot bot(registration, options, out);
+        return bot.Run();
+    });
+}
+
+}  // namespace Autoplay

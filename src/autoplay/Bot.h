@@ -1,0 +1,116 @@
+#pragma once
+// The autoplay bot: plays the game headless, level after level, as a player would — it reads the
+// game by the inspection names the scenario driver uses and acts only with a finger on the screen
+// (taps on buttons, drags between the board's cells and onto the bin, a held finger steering) and
+// on the simulated phone's ads and dialogs. Every choice it makes comes from its seed, so a run is
+// reproduced exactly by running the same seed again.
+//
+// After every frame (and every step of time under an ad) it checks what must hold however it
+// plays; the first breach ends the run with the seed, the level, the frame and the last log lines.
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Random.h"
+#include "platform/host/Registration.h"
+
+namespace Engine::Host {
+class HeadlessApp;
+}
+
+namespace Autoplay {
+
+class Bot {
+public:
+    struct Options {
+        int levels = 1;
+        uint64_t seed = 1;
+        std::optional<std::filesystem::path> dataDir;  // none: a fresh folder, removed afterwards
+        std::optional<std::filesystem::path> simProfile;
+        // A level that has not ended after this many frames is the bot (or the game) stuck.
+        int maxFramesPerLevel = 60 * 60 * 15;
+        // How many times the objects it held after its first level the gameplay scene may hold
+        // after any later one: levels differ in their bricks and pools, a leak grows without end.
+        int objectGrowthFactor = 3;
+        // Bullets one pool queue may hold.
+        int poolQueueLimit = 2000;
+        bool progress = true;  // one line per level
+    };
+    struct Summary {
+        int levels = 0;
+        long long frames = 0;
+        double seconds = 0;  // simulated
+        long long checks = 0;
+        std::vector<std::string> failures;
+    };
+
+    Bot(const Engine::Host::HostRegistration& host, Options options, std::ostream& out);
+    ~Bot();
+    Bot(const Bot&) = delete;
+    Bot& operator=(const Bot&) = delete;
+
+    // Plays the levels; prints the progress lines, the failure (if any) and the closing summary.
+    // 0 when every level was played with every invariant holding, 1 otherwise.
+    int Run();
+    const Summary& summary() const { return summary_; }
+
+    // Runs after every frame, before the checks: a test plants a breach in the running app here.
+    std::function<void(Engine::Host::HeadlessApp&, long long frame)> afterFrame;
+
+private:
+    struct Failure {
+        std::string what;
+    };
+    class Ring;
+
+    void Launch();
+    void Act();
+    bool TapButton(const char* operation, std::optional<int> argument = std::nullopt);
+    void TapAt(float x, float y);
+    void Drag(float fromX, float fromY, float toX, float toY);
+    void Frame();
+    void WaitFrames(int frames);
+    void UnderAd();
+    void Steer();
+    bool PanelUp() const;
+    void MergePhase();
+    void Check();
+    void Fail(const std::string& what);
+    void Note(const std::string& what);
+
+    std::optional<double> Number(const std::string& path) const;
+    int Prefs(const std::string& key, int fallback) const;
+    bool Active(const std::string& path) const;
+
+    const Engine::Host::HostRegistration& host_;
+    Options options_;
+    std::ostream& out_;
+    std::filesystem::path dataRoot_;
+    bool ownsDataDir_ = false;
+    struct World;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<Engine::Host::HeadlessApp> app_;
+    std::unique_ptr<Ring> log_;
+    Engine::Rng rng_;
+    Summary summary_;
+    int level_ = 0;             // the level being played
+    int savedLevel_ = 0;        // the saved level number after the last frame
+    long long levelFrame_ = 0;  // frames into the level being played
+    // The coin ledger: the saved coins as last seen, and a purchase the bot's finger is making.
+    int gold_ = 0;
+    std::optional<int> purchasePrice_;
+    bool spent_ = false;  // the purchase has been charged
+    int maxObjects_ = -1;  // the gameplay scene's objects after its first level
+};
+
+// Registers the bot as the game's way of playing itself (`tesslin --autoplay`).
+void Register(Engine::Host::HostRegistration& host);
+
+}  // namespace Autoplay
