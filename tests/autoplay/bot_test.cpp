@@ -1,0 +1,161 @@
+// The autoplay bot against the real game on the headless host: it plays levels with every
+// invariant holding, each invariant stops the run when a breach is planted in the running app, and
+// a failure comes back exactly when its seed is played again.
+
+#include "autoplay/Bot.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "mediation/SDKManager.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/host/HeadlessApp.h"
+#include "platform/host/Registration.h"
+#include "scenes/GameScenes.h"
+
+namespace {
+
+using Engine::Host::HeadlessApp;
+using testing::HasSubstr;
+
+// After the first level's panels (the tutorial is over, the second level's board is up).
+constexpr long long kPlantFrame = 1500;
+
+struct Played {
+    int status = -1;
+    std::string output;
+    Autoplay::Bot::Summary summary;
+};
+
+class BotTest : public testing::Test {
+protected:
+    BotTest() : host_(scenes_) { Tesslin::Scenes::Register(host_); }
+
+    Played Play(Autoplay::Bot::Options options,
+                std::function<void(HeadlessApp&, long long)> plant = nullptr) {
+        options.progress = false;
+        std::ostringstream out;
+        Autoplay::Bot bot(host_, options, out);
+        bot.afterFrame = std::move(plant);
+        Played played;
+        played.status = bot.Run();
+        played.output = out.str();
+        played.summary = bot.summary();
+        return played;
+    }
+
+    Engine::SceneRegistry scenes_;
+    Engine::Host::HostRegistration host_;
+};
+
+Autoplay::Bot::Options Levels(int levels, uint64_t seed) {
+    Autoplay::Bot::Options options;
+    options.levels = levels;
+    options.seed = seed;
+    return options;
+}
+
+TEST_F(BotTest, PlaysLevelsWithEveryInvariantHolding) {
+    Played played = Play(Levels(4, 5));
+    EXPECT_EQ(played.status, 0) << played.output;
+    EXPECT_EQ(played.summary.levels, 4);
+    EXPECT_TRUE(played.summary.failures.empty());
+    EXPECT_THAT(played.output, HasSubstr("autoplay seed 5: 4 levels"));
+}
+
+// A breach planted from a frame on, and what the failure must say.
+struct Breach {
+    const char* name;
+    std::function<void(HeadlessApp&)> plant;
+    const char* reported;
+};
+
+TEST_F(BotTest, EachInvariantCatchesAPlantedBreach) {
+    const Breach breaches[] = {
+        {"cell above the highest level",
+         [](HeadlessApp& app) { app.prefs().Set("BulletGridCell :(4, 2)", Engine::PrefValue(int32_t{41})); },
+         "the saved cell (4, 2) holds 41"},
+        {"cell below an offer",
+         [](HeadlessApp& app) { app.prefs().Set("BulletGridCell :(0, 1)", Engine::PrefValue(int32_t{-3})); },
+         "the saved cell (0, 1) holds -3"},
+        {"coins below nothing", [](HeadlessApp& app) { app.prefs().Set("Gold", Engine::PrefValue(int32_t{-5})); },
+         "the coins are -5"},
+        {"coins taken without a purchase",
+         [](HeadlessApp& app) {
+             app.prefs().Set("Gold", Engine::PrefValue(int32_t{app.prefs().GetInt("Gold", 0) - 7}));
+         },
+         "7 coins went with no purchase"},
+        {"a level counted twice",
+         [](HeadlessApp& app) {
+             app.prefs().Set("LevelNumber", Engine::PrefValue(int32_t{app.prefs().GetInt("LevelNumber", 1) + 2}));
+         },
+         "the saved level went from"},
+        {"the ad flag left up", [](HeadlessApp&) { QuorvelMediation::SDKManager::IsAdShowing = true; },
+         "IsAdShowing is true"},
+    };
+    for (const Breach& breach : breaches) {
+        SCOPED_TRACE(breach.name);
+        Played played = Play(Levels(3, 5), [&](HeadlessApp& app, long long frame) {
+            if (frame >= kPlantFrame) breach.plant(app);  // from then on: a flag stuck up stays up
+        });
+        EXPECT_EQ(played.status, 1);
+        ASSERT_EQ(played.summary.failures.size(), 1u) << played.output;
+        EXPECT_THAT(played.summary.failures[0], HasSubstr(breach.reported));
+        // The report names the seed, and the frame where the breach was planted or found soon after.
+        EXPECT_THAT(played.output, HasSubstr("FAIL seed 5 level "));
+        EXPECT_THAT(played.output, HasSubstr("last log lines:"));
+    }
+}
+
+TEST_F(BotTest, ObjectsLeftBehindFromLevelToLevelStopTheRun) {
+    // Five objects more on every frame, made where nothing takes them down between levels.
+    Played played = Play(Levels(6, 5), [](HeadlessApp& app, long long frame) {
+        if (frame > kPlantFrame)
+            for (int i = 0; i < 5; ++i)
+                app.runtime().DontDestroyOnLoad(app.runtime().CreateObject("leak"));
+    });
+    EXPECT_EQ(played.status, 1);
+    ASSERT_EQ(played.summary.failures.size(), 1u) << played.output;
+    EXPECT_THAT(played.summary.failures[0], HasSubstr("objects after level"));
+}
+
+TEST_F(BotTest, APoolOverItsBoundStopsTheRun) {
+    // The level's pools hold bullets once it has been played; a bound below them is breached.
+    Autoplay::Bot::Options options = Levels(2, 5);
+    options.poolQueueLimit = 0;
+    Played played = Play(options);
+    EXPECT_EQ(played.status, 1);
+    ASSERT_EQ(played.summary.failures.size(), 1u) << played.output;
+    EXPECT_THAT(played.summary.failures[0], HasSubstr("the pool of level"));
+}
+
+TEST_F(BotTest, AFailureComesBackExactlyWithItsSeed) {
+    // A breach planted by what the bot has done (the first time the board holds a level-3 bullet),
+    // so that where it falls depends on the bot's own choices.
+    auto plant = [](HeadlessApp& app, long long) {
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                if (app.prefs().GetInt("BulletGridCell :(" + std::to_string(x) + ", " + std::to_string(y) + ")", 0) ==
+                    3) {
+                    app.prefs().Set("Gold", Engine::PrefValue(int32_t{-1}));
+                    return;
+                }
+    };
+    Played first = Play(Levels(20, 11), plant);
+    Played again = Play(Levels(20, 11), plant);
+    ASSERT_EQ(first.status, 1) << first.output;
+    auto failLine = [](const std::string& output) { return output.substr(0, output.find('\n')); };
+    EXPECT_EQ(failLine(first.output), failLine(again.output));
+    EXPECT_EQ(first.summary.frames, again.summary.frames);
+    // Another seed plays another game.
+    Played other = Play(Levels(20, 12), plant);
+    EXPECT_NE(other.summary.frames, first.summary.frames);
+}
+
+}  // namespace
