@@ -11,6 +11,7 @@
 #include "platform/engine/Inspector.h"
 #include "platform/engine/MainThread.h"
 #include "platform/sim/FaultProfile.h"
+#include "platform/sim/AdTallies.h"
 #include "platform/sim/AdViewerSim.h"
 #include "platform/sim/OperationRefused.h"
 #include "platform/sim/SdkThreads.h"
@@ -44,10 +45,10 @@ struct DirectAdsSim::Core : std::enable_shared_from_this<Core> {
     std::mt19937_64 rng;
     State state = State::NotStarted;
     std::vector<std::string> testDevices;
-    std::map<std::string, int, std::less<>> loads, shows;
+    Tally loads, shows;
     // What the SDK raised, by format and event ("interstitialClosed", "rewardedRewards"), counted
     // as it is raised.
-    std::map<std::string, int, std::less<>> events;
+    Tally events;
     double lastRevenue = 0;  // what the last impression paid (US dollars)
     // Formats whose last ad to go up on the screen came after their last fill.
     std::set<std::string, std::less<>> shownSinceFill;
@@ -86,9 +87,9 @@ struct DirectAdsSim::Core : std::enable_shared_from_this<Core> {
         std::lock_guard lock(mutex);
         lastRevenue = static_cast<double>(value.valueMicros) / 1e6;
     }
-    void Count(std::map<std::string, int, std::less<>>& counts, const std::string& format) {
+    void Count(Tally& counts, const std::string& name) {
         std::lock_guard lock(mutex);
-        ++counts[format];
+        counts.Add(name);
     }
     State StateNow() const {
         std::lock_guard lock(mutex);
@@ -464,14 +465,12 @@ std::vector<std::string> DirectAdsSim::testDeviceIds() const {
 
 int DirectAdsSim::Loads(const std::string& format) const {
     std::lock_guard lock(core_->mutex);
-    auto it = core_->loads.find(format);
-    return it == core_->loads.end() ? 0 : it->second;
+    return core_->loads.Of(format);
 }
 
 int DirectAdsSim::Shows(const std::string& format) const {
     std::lock_guard lock(core_->mutex);
-    auto it = core_->shows.find(format);
-    return it == core_->shows.end() ? 0 : it->second;
+    return core_->shows.Of(format);
 }
 
 bool DirectAdsSim::ShownSinceLastFill(const std::string& format) const {
@@ -481,8 +480,7 @@ bool DirectAdsSim::ShownSinceLastFill(const std::string& format) const {
 
 int DirectAdsSim::Heard(const std::string& formatAndEvent) const {
     std::lock_guard lock(core_->mutex);
-    auto it = core_->events.find(formatAndEvent);
-    return it == core_->events.end() ? 0 : it->second;
+    return core_->events.Of(formatAndEvent);
 }
 
 void DirectAdsSim::Inspect(Engine::Inspector& in) {
@@ -494,13 +492,8 @@ void DirectAdsSim::Inspect(Engine::Inspector& in) {
         std::lock_guard lock(core_->mutex);
         return core_->lastRevenue;
     });
-    for (const char* format : kFormats) {
-        std::string f = format;
-        in.Property(f + "Loads", [this, f] { return Loads(f); });
-        in.Property(f + "Shows", [this, f] { return Shows(f); });
-        for (const char* event : {"Loaded", "LoadFailed", "ShowRequests", "ShowFailed", "Paid", "Rewards", "Closed"})
-            in.Property(f + event, [this, key = f + event] { return Heard(key); });
-    }
+    InspectTallies(in, *this, kFormats,
+                   {"Loaded", "LoadFailed", "ShowRequests", "ShowFailed", "Paid", "Rewards", "Closed"});
     // The scenario driver stands in for an app here, to try the SDK out on its own:
     // `call DirectAds.Initialize`, `call DirectAds.LoadInterstitial "unit"`, `call DirectAds.ShowInterstitial`.
     in.Operation("Initialize", [this] { Initialize(nullptr); });

@@ -11,6 +11,7 @@
 #include "platform/engine/Inspector.h"
 #include "platform/engine/MainThread.h"
 #include "platform/sim/FaultProfile.h"
+#include "platform/sim/AdTallies.h"
 #include "platform/sim/AdViewerSim.h"
 #include "platform/sim/SdkThreads.h"
 #include "platform/sim/SimSettings.h"
@@ -77,10 +78,10 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
     std::map<Key, FullScreenAd> ads;
     std::map<Key, View> views;
     uint64_t nextGeneration = 0;
-    std::map<std::string, int, std::less<>> loads, shows;
+    Tally loads, shows;
     // What the SDK raised, by format and event ("rewardedHidden", "bannerRevenue"), counted as it
     // is raised.
-    std::map<std::string, int, std::less<>> events;
+    Tally events;
     double lastRevenue = 0;  // what the last impression paid (US dollars)
     // Formats whose last ad to go up on the screen came after their last fill (of any ad unit).
     std::set<std::string, std::less<>> shownSinceFill;
@@ -108,9 +109,9 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
         std::lock_guard lock(mutex);
         return state;
     }
-    void Count(std::map<std::string, int, std::less<>>& counts, const std::string& format) {
+    void Count(Tally& counts, const std::string& name) {
         std::lock_guard lock(mutex);
-        ++counts[format];
+        counts.Add(name);
     }
     // The information of a newly filled ad: which network of the mediation served it.
     Sdk::MediationAdInfo NewInfo(const std::string& format, const std::string& adUnitId) {
@@ -537,14 +538,12 @@ std::string MediationAdsSim::ExtraParameter(const std::string& adUnitId, const s
 
 int MediationAdsSim::Loads(const std::string& format) const {
     std::lock_guard lock(core_->mutex);
-    auto it = core_->loads.find(format);
-    return it == core_->loads.end() ? 0 : it->second;
+    return core_->loads.Of(format);
 }
 
 int MediationAdsSim::Shows(const std::string& format) const {
     std::lock_guard lock(core_->mutex);
-    auto it = core_->shows.find(format);
-    return it == core_->shows.end() ? 0 : it->second;
+    return core_->shows.Of(format);
 }
 
 bool MediationAdsSim::ShownSinceLastFill(const std::string& format) const {
@@ -554,8 +553,7 @@ bool MediationAdsSim::ShownSinceLastFill(const std::string& format) const {
 
 int MediationAdsSim::Heard(const std::string& formatAndEvent) const {
     std::lock_guard lock(core_->mutex);
-    auto it = core_->events.find(formatAndEvent);
-    return it == core_->events.end() ? 0 : it->second;
+    return core_->events.Of(formatAndEvent);
 }
 
 void MediationAdsSim::Inspect(Engine::Inspector& in) {
@@ -569,14 +567,9 @@ void MediationAdsSim::Inspect(Engine::Inspector& in) {
         std::lock_guard lock(core_->mutex);
         return core_->lastRevenue;
     });
-    for (const char* format : kFormats) {
-        std::string f = format;
-        in.Property(f + "Loads", [this, f] { return Loads(f); });
-        in.Property(f + "Shows", [this, f] { return Shows(f); });
-        for (const char* event :
-             {"Loaded", "LoadFailed", "ShowRequests", "Displayed", "DisplayFailed", "Revenue", "Rewards", "Hidden"})
-            in.Property(f + event, [this, key = f + event] { return Heard(key); });
-    }
+    InspectTallies(
+        in, *this, kFormats,
+        {"Loaded", "LoadFailed", "ShowRequests", "Displayed", "DisplayFailed", "Revenue", "Rewards", "Hidden"});
     // The scenario driver stands in for an app here, to try the SDK out on its own:
     // `call MediationAds.SetSdkKey "key"`, `call MediationAds.LoadInterstitial "e4b7a01c9d2f3856"`, …
     in.Operation("SetSdkKey", [this](std::string_view key) { SetSdkKey(std::string(key)); });
