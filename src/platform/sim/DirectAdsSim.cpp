@@ -149,11 +149,11 @@ protected:
         auto onEnd = [weakCore, self, userEarnedReward](bool watched) {
             if (auto c = weakCore.lock()) {
                 Core* raw = c.get();  // alive while the delivered work runs
-                // A faulty SDK build raises the reward of one watch twice.
+                // A faulty SDK build raises the reward of one watch twice: one reward earned, two events.
                 int rewards = watched && userEarnedReward ? (DrawDuplicateReward() ? 2 : 1) : 0;
                 c->Deliver(self->format_ + "Closed", [raw, self, userEarnedReward, rewards] {
                     for (int i = 0; i < rewards; ++i) {
-                        raw->Count(raw->events, self->format_ + "Rewards");
+                        raw->Count(raw->events, self->format_ + (i == 0 ? "Rewards" : "RewardsRepeated"));
                         userEarnedReward(kReward);
                     }
                     self->OnAdFullScreenContentClosed.Raise();

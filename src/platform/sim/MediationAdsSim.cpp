@@ -233,11 +233,11 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
             auto core = life.lock();
             if (!core) return;
             Core* c = core.get();
-            // A faulty SDK build raises the reward of one watch twice.
+            // A faulty SDK build raises the reward of one watch twice: one reward earned, two events.
             int rewards = watched && c->RewardedEventsOf(format) ? (DrawDuplicateReward() ? 2 : 1) : 0;
             c->Deliver([c, format, adUnitId, info, rewards] {
                 for (int i = 0; i < rewards; ++i) {
-                    c->Heard(format, "Rewards");
+                    c->Heard(format, i == 0 ? "Rewards" : "RewardsRepeated");
                     c->RewardedEventsOf(format)->OnAdReceivedRewardEvent.Raise(adUnitId, kReward, info);
                 }
                 c->Heard(format, "Hidden");

@@ -273,6 +273,9 @@ TEST_F(FaultedSimsTest, ADuplicateRewardIsRaisedTwiceForOneWatch) {
     ad->Show([&](const Sdk::Reward&) { ++rewards; });
     Advance(settings.viewerSeconds + 0.5);
     EXPECT_EQ(rewards, 2);
+    // One watch earned one reward: the second event is the SDK's repeat, told apart.
+    EXPECT_EQ(direct->Heard("rewardedRewards"), 1);
+    EXPECT_EQ(direct->Heard("rewardedRewardsRepeated"), 1);
 }
 
 TEST_F(FaultedSimsTest, BackgroundingTakesTheAdAwayWithNoCloseEvent) {
