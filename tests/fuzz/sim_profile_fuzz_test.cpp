@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/FuzzHarness.h"
+#include "platform/sdk/JsonNesting.h"
 #include "platform/sim/SimSettings.h"
 
 namespace {
@@ -153,6 +154,7 @@ TEST(FuzzSimProfile, RefusedNamesTheKeyAcceptedStaysInBoundsAndReadsBack) {
         const std::string error = Sim::ReadProfile(input, settings);
         if (!error.empty()) {
             EXPECT_TRUE(SameSettings(settings, before)) << "a refused profile changed the settings: " << error;
+            if (Engine::JsonNesting(input) > Engine::kDeepestJson) return;
             const nlohmann::json parsed = nlohmann::json::parse(input, nullptr, false);
             if (parsed.is_discarded()) {
                 EXPECT_EQ(error, "not a JSON text");
@@ -209,6 +211,28 @@ TEST(FuzzSimProfile, ConsentAnswerTimesBeyondAFloatAreRefused) {
         EXPECT_EQ(Sim::ReadProfile(c.profile, settings), c.error) << c.profile;
         EXPECT_EQ(settings.consentAnswerAfter, *c.error ? Before().consentAnswerAfter : c.after) << c.profile;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FuzzSimProfile, ProfilesDeeperThanAnyNeedAreRefusedBeforeParsing) {
+    struct Case {
+        std::string text;
+        std::size_t nesting;
+    };
+    const Case cases[] = {
+        {"{\"load\":" + std::string(200000, '[') + std::string(200000, ']') + "}", 200001},
+        {"{\"a\": \"[[[[{{{{\", \"b\": [\"\\\"[[\"]}", 2},
+        {"]]]{", 1},
+        {"", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Engine::JsonNesting(c.text), c.nesting) << c.text.substr(0, 40);
+    SimSettings settings = Before();
+    EXPECT_EQ(Sim::ReadProfile(cases[0].text, settings), "a profile nests objects and arrays at most 100 deep");
+    EXPECT_TRUE(SameSettings(settings, Before()));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Services.h"
+#include "platform/sdk/JsonNesting.h"
 
 namespace Engine {
 
@@ -44,8 +45,11 @@ std::vector<nlohmann::ordered_json> Outbox::Read(std::string_view service) const
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty()) continue;
-        auto parsed = nlohmann::ordered_json::parse(line, nullptr, /*allow_exceptions=*/false);
-        if (parsed.is_discarded()) {
+        // A line too deep to be an event, or one that is no object, is not one the outbox wrote.
+        nlohmann::ordered_json parsed;
+        if (JsonNesting(line) <= kDeepestJson)
+            parsed = nlohmann::ordered_json::parse(line, nullptr, /*allow_exceptions=*/false);
+        if (!parsed.is_object()) {
             Debug::LogError("outbox: unreadable line in " + FileOf(service).string());
             continue;
         }

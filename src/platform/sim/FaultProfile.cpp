@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Runtime.h"
+#include "platform/sdk/JsonNesting.h"
 #include "platform/sim/LoadFaultProfile.h"
 
 namespace Sim {
@@ -151,6 +152,8 @@ double FaultProfile::Chance(std::string_view mode) const {
 }
 
 std::string ReadFaultProfile(std::string_view text, FaultProfile& profile) {
+    if (Engine::JsonNesting(text) > Engine::kDeepestJson)
+        return "a fault profile nests objects and arrays at most " + std::to_string(Engine::kDeepestJson) + " deep";
     nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded()) return "not a JSON text";
     if (!json.is_object()) return "a fault profile is a JSON object";

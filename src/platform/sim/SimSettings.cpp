@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Services.h"
+#include "platform/sdk/JsonNesting.h"
 
 namespace Sim {
 
@@ -296,6 +297,8 @@ std::string CheckConsentAnswer(std::string_view answer) {
 }
 
 std::string ReadProfile(std::string_view text, SimSettings& settings) {
+    if (Engine::JsonNesting(text) > Engine::kDeepestJson)
+        return "a profile nests objects and arrays at most " + std::to_string(Engine::kDeepestJson) + " deep";
     nlohmann::json profile = nlohmann::json::parse(text, nullptr, false);
     if (profile.is_discarded()) return "not a JSON text";
     if (!profile.is_object()) return "a profile is a JSON object";
