@@ -5,10 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <map>
 #include <ostream>
-#include <sstream>
 
 #include "autoplay/AdInvariants.h"
 #include "mediation/SDKManager.h"
@@ -18,6 +16,7 @@
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/host/HeadlessApp.h"
 #include "platform/host/PathResolver.h"
+#include "platform/sim/LoadFaultProfile.h"
 #include "platform/sim/RemoteConfigServer.h"
 #include "platform/sim/SimSettings.h"
 
@@ -424,16 +423,19 @@ void Bot::Launch() {
 }
 
 int Bot::Run() {
-    if (options_.simProfile) {
-        std::ifstream in(*options_.simProfile);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error = in ? Sim::ReadProfile(text.str(), world_->sim) : "cannot be read";
+    if (options_.faults) {
+        std::string error = Sim::LoadFaultProfile(options_.faults->string(), options_.seed);
         if (!error.empty()) {
-            out_ << options_.simProfile->string() << ": error: " << error << "\n";
+            out_ << options_.faults->string() << ": error: " << error << "\n";
             return 2;
         }
     }
+    struct Cleared {
+        bool installed;
+        ~Cleared() {
+            if (installed) Sim::ClearFaultProfile();
+        }
+    } cleared{options_.faults.has_value()};
     auto started = std::chrono::steady_clock::now();
     Engine::ScopedServices scope([&] {
         Engine::Services s;
@@ -510,7 +512,7 @@ void Register(Engine::Host::HostRegistration& host) {
         options.levels = request.levels;
         options.seed = request.seed;
         options.dataDir = request.dataDir;
-        options.simProfile = request.faults;
+        options.faults = request.faults;
         Bot bot(registration, options, out);
         return bot.Run();
     });

@@ -33,7 +33,8 @@ public:
         int levels = 1;
         uint64_t seed = 1;
         std::optional<std::filesystem::path> dataDir;  // none: a fresh folder, removed afterwards
-        std::optional<std::filesystem::path> simProfile;
+        // A fault profile: the simulated services fail at random as it says, drawn from the seed.
+        std::optional<std::filesystem::path> faults;
         // A level that has not ended after this many frames is the bot (or the game) stuck.
         int maxFramesPerLevel = 60 * 60 * 15;
         // How many times the objects it held after its first level the gameplay scene may hold

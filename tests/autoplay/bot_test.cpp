@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -156,6 +157,27 @@ TEST_F(BotTest, AFailureComesBackExactlyWithItsSeed) {
     // Another seed plays another game.
     Played other = Play(Levels(20, 12), plant);
     EXPECT_NE(other.summary.frames, first.summary.frames);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BotTest, PlaysAgainstTheDefaultFaultProfile) {
+    Autoplay::Bot::Options options = Levels(3, 3);
+    options.faults = std::filesystem::path(TESSLIN_SOURCE_DIR) / "tests/soak/default-faults.json";
+    Played played = Play(options);
+    EXPECT_EQ(played.status, 0) << played.output;
+    EXPECT_EQ(played.summary.levels, 3);
+}
+
+TEST_F(BotTest, AFaultProfileThatCannotBeReadPlaysNothing) {
+    Autoplay::Bot::Options options = Levels(3, 3);
+    options.faults = std::filesystem::path(TESSLIN_SOURCE_DIR) / "tests/soak/no-such-profile.json";
+    Played played = Play(options);
+    EXPECT_EQ(played.status, 2);
+    EXPECT_EQ(played.summary.frames, 0);
+    EXPECT_THAT(played.output, HasSubstr("no-such-profile.json: error: "));
 }
 
 }  // namespace
