@@ -1,11 +1,14 @@
 #include "platform/engine/SqlitePrefsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <limits>
@@ -290,7 +293,57 @@ std::string ForeignKeysMessage(const fs::path& file, const std::vector<std::stri
     return message + "); they read as missing and stay in the file until overwritten";
 }
 
+// The descriptor named by TESSLIN_PREFS_ACK_FD when it is a plain number above 2 that is open.
+int ReportDescriptor() {
+    const char* text = std::getenv("TESSLIN_PREFS_ACK_FD");
+    if (!text || !*text) return -1;
+    char* end = nullptr;
+    const long fd = std::strtol(text, &end, 10);
+    if (*end != '\0' || fd <= 2 || fd > std::numeric_limits<int>::max()) return -1;
+    if (fcntl(static_cast<int>(fd), F_GETFD) == -1) return -1;
+    return static_cast<int>(fd);
+}
+
+void Encode(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == '%' || byte >= 0x7f) {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xf];
+        } else {
+            out += c;
+        }
+    }
+}
+
 }  // namespace
+
+void SqlitePrefsStore::Report(std::string_view what, std::string_view key, const PrefValue& value) const {
+    if (reportFd_ < 0) return;
+    std::string line(what);
+    line += ' ';
+    Encode(line, file_.string());
+    line += ' ';
+    Encode(line, key);
+    line += ' ';
+    if (const auto* number = std::get_if<int32_t>(&value)) {
+        line += "i:" + std::to_string(*number);
+    } else {
+        line += "s:";
+        Encode(line, std::get<std::string>(value));
+    }
+    line += '\n';
+    // One write(2) per line, straight to the descriptor: nothing waits in a buffer when the process dies.
+    size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(reportFd_, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const fs::path& file) {
     std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(file));
@@ -337,6 +390,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const fs::path& file) {
     store->values_ = std::move(loaded.values);
     store->db_ = std::exchange(connection.db, nullptr);
     store->upsert_ = std::exchange(connection.upsert, nullptr);
+    store->reportFd_ = ReportDescriptor();
     return store;
 }
 
@@ -364,6 +418,7 @@ bool SqlitePrefsStore::Set(std::string_view key, const PrefValue& value) {
 
     // Bound from the map's own copy, which outlives the statement's use of it.
     const std::string& storedKey = it->first;
+    Report("set", storedKey, it->second);
     sqlite3_bind_text64(upsert_, 1, storedKey.data(), storedKey.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (const auto* number = std::get_if<int32_t>(&it->second))
         sqlite3_bind_int(upsert_, 2, *number);
@@ -389,6 +444,7 @@ bool SqlitePrefsStore::Set(std::string_view key, const PrefValue& value) {
                         ": the file was removed or replaced while the app was running");
         return false;
     }
+    Report("ack", storedKey, it->second);
     return true;
 }
 

@@ -3,6 +3,13 @@
 // loaded when the file is opened and served from memory; every Set goes to the file before it
 // returns, so a value the game was told is saved survives the process being killed right after.
 //
+// For crash testing, a process started with TESSLIN_PREFS_ACK_FD=N (an open descriptor, N > 2) has
+// every store write two lines to N: "set FILE KEY VALUE" before a value goes to the file and
+// "ack FILE KEY VALUE" once it is there (after Set has seen it land, just before it returns true).
+// FILE, KEY and the value are percent-encoded (bytes up to the blank, '%' and from 0x7f); the value
+// is "i:" and the number or "s:" and the text. A harness that kills the process then knows which
+// values the file must hold.
+//
 // Opening never fails: when the file cannot be used the problem is logged once and the store keeps
 // its values in memory for the run, so the game plays on with nothing lost from the file.
 
@@ -51,6 +58,9 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     Values values_;
+    int reportFd_ = -1;  // TESSLIN_PREFS_ACK_FD, or -1
+
+    void Report(std::string_view what, std::string_view key, const PrefValue& value) const;
 };
 
 }  // namespace Engine
