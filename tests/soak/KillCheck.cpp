@@ -41,6 +41,8 @@ std::optional<std::string> RangeProblem(const std::string& key, const Value& val
     return std::nullopt;
 }
 
+constexpr std::string_view kEventStart = "{\"service\":";
+
 void CheckOutbox(const fs::path& file, Findings& findings) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream content;
@@ -59,12 +61,21 @@ void CheckOutbox(const fs::path& file, Findings& findings) {
         const std::string line = text.substr(start, end - start);
         start = end + 1;
         const auto parsed = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
-        if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("service") ||
-            !parsed["service"].is_string() || !parsed.contains("name") || !parsed["name"].is_string()) {
-            ++findings.unreadableOutboxLines;
+        if (!parsed.is_discarded() && parsed.is_object() && parsed.contains("service") &&
+            parsed["service"].is_string() && parsed.contains("name") && parsed["name"].is_string())
+            continue;
+        // A launch killed in the middle of an append leaves the start of an event; the next
+        // launch closes that line off before its own first event. Such a line holds the start of
+        // one event only: a second start in it is an event that ran into a cut line and is lost.
+        if (line.starts_with(kEventStart) && line.find(kEventStart, 1) == std::string::npos) {
+            ++findings.tornOutboxTails;
             findings.notes.push_back(file.filename().string() + ": line " + std::to_string(number) +
-                                     " is not an event: " + line.substr(0, 120));
+                                     " was cut short by a kill (and closed off by the next launch)");
+            continue;
         }
+        ++findings.unreadableOutboxLines;
+        findings.notes.push_back(file.filename().string() + ": line " + std::to_string(number) +
+                                 " is not an event: " + line.substr(0, 160));
     }
 }
 

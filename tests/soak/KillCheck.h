@@ -51,7 +51,7 @@ struct Findings {
     int corruptStores = 0;    // the integrity check failed, the file was unreadable or set aside
     int outOfRange = 0;       // a saved cell, the coins or the level number the game cannot write
     int unreadableOutboxLines = 0;
-    int tornOutboxTails = 0;  // a last line without its newline
+    int tornOutboxTails = 0;  // an event cut short by a kill, alone on its line (the format allows it)
     std::vector<std::string> notes;
 
     bool Failed() const { return lostWrites + unexpectedValues + corruptStores + outOfRange + unreadableOutboxLines > 0; }

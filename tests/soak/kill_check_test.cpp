@@ -207,7 +207,14 @@ TEST_F(KillCheckTest, OutboxLinesAreReadOneByOne) {
     EXPECT_EQ(found.tornOutboxTails, 1);
     EXPECT_FALSE(found.Failed()) << "a torn last line is reported, not a failure";
 
-    // The next event appended after a torn line runs into it: that line is lost.
+    // The next launch closes the cut line off: still one cut event, and the next one whole.
+    Write("outbox-app.jsonl", "{\"service\":\"app\",\"na\n{\"service\":\"app\",\"name\":\"b\"}\n");
+    found = KillSoak::CheckFolder(dir_, model);
+    EXPECT_EQ(found.unreadableOutboxLines, 0) << testing::PrintToString(found.notes);
+    EXPECT_EQ(found.tornOutboxTails, 1);
+    EXPECT_FALSE(found.Failed());
+
+    // An event appended straight after a cut line runs into it and is lost; other text is no event.
     Write("outbox-app.jsonl", "{\"service\":\"app\",\"na{\"service\":\"app\",\"name\":\"b\"}\n[1]\n");
     found = KillSoak::CheckFolder(dir_, model);
     EXPECT_EQ(found.unreadableOutboxLines, 2) << testing::PrintToString(found.notes);

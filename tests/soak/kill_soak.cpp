@@ -235,9 +235,13 @@ int main(int argc, char** argv) {
     int round = 0;
     for (; kills < options.kills && round < maxLaunches; ++round) {
         if (folder.empty() || inFolder >= options.perFolder) {
-            if (!folder.empty() && !failed) fs::remove_all(folder, ec);
+            if (!folder.empty() && !failed) {
+                fs::remove_all(folder, ec);
+                fs::remove(folder.string() + ".out", ec);
+            }
             folder = options.work / ("data-" + std::to_string(round));
             fs::remove_all(folder, ec);
+            fs::remove(folder.string() + ".out", ec);
             fs::create_directories(folder, ec);
             model.Clear();
             inFolder = 0;

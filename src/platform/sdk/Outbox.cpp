@@ -10,6 +10,15 @@ namespace Engine {
 
 Outbox::Outbox(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
+bool Outbox::EndsMidLine(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() <= 0) return false;
+    in.seekg(-1, std::ios::end);
+    char last = '\n';
+    in.get(last);
+    return in && last != '\n';
+}
+
 Outbox* Outbox::Current() { return Services::Current().outbox; }
 
 std::filesystem::path Outbox::FileOf(std::string_view service) const {
@@ -26,7 +35,14 @@ void Outbox::Append(std::string_view service, std::string_view name, const Outbo
     std::lock_guard lock(mutex_);
     memory_.emplace_back(std::string(service), event);
     if (folder_.empty()) return;
-    std::ofstream out(FileOf(service), std::ios::app);
+    const std::filesystem::path file = FileOf(service);
+    // A launch that died in the middle of an append (a write that crosses a page of the file can
+    // stop part way when the process is killed) left a line without its newline. The first append
+    // of this launch closes it off, so that the cut line reads as one unreadable line rather than
+    // swallowing this event too.
+    const bool closeCutLine = checked_.emplace(std::string(service)).second && EndsMidLine(file);
+    std::ofstream out(file, std::ios::app);
+    if (closeCutLine) out << '\n';
     out << event.dump() << '\n';
     out.flush();
     if (!out) Debug::LogError("outbox: cannot append to " + FileOf(service).string());

@@ -1,11 +1,13 @@
 #pragma once
 // Where the analytics services put the events they send: one JSON object per line and service,
 // `{"service": …, "name": …, fields in the order sent}`, in the data folder (and in memory, so
-// tests read them without a file).
+// tests read them without a file). A line cut short by the app dying mid-append is closed off by
+// the next launch's first append to that file; Read skips it as unreadable (and logs it).
 
 #include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +37,9 @@ private:
     std::filesystem::path folder_;
     mutable std::mutex mutex_;
     std::vector<std::pair<std::string, nlohmann::ordered_json>> memory_;
+    std::set<std::string, std::less<>> checked_;  // services whose file's end this launch has looked at
+
+    static bool EndsMidLine(const std::filesystem::path& file);
 };
 
 }  // namespace Engine
