@@ -279,7 +279,7 @@ int main(int argc, char** argv) {
               << ", values never written: " << total.unexpectedValues << ", values out of range: " << total.outOfRange
               << ", crashes: " << crashes << ", unreadable ack lines: " << badLines << "\n"
               << "outbox lines unreadable: " << total.unreadableOutboxLines
-              << ", outbox last lines torn: " << total.tornOutboxTails << "\n";
+              << ", outbox events cut by a kill (closed off, allowed): " << total.tornOutboxTails << "\n";
     const bool tooFew = kills < options.kills;
     if (tooFew)
         std::cout << "only " << kills << " of " << options.kills << " kills in " << round
