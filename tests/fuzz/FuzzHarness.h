@@ -7,7 +7,8 @@
 // the harness prints with the input that broke it.
 //
 // ./test runs a short slice of every target (under the sanitizers too). scripts/fuzz runs the long
-// one: FUZZ_ITERATIONS sets the inputs per target and FUZZ_SEED the seed.
+// one: FUZZ_ITERATIONS sets the inputs per target, or FUZZ_SECONDS the time each target keeps making
+// inputs (then it prints "fuzz: N inputs"), and FUZZ_SEED the seed.
 //
 //     TEST(FuzzRemoteValue, Readings) {
 //         Fuzz::Harness harness({"true", "3.5", "-1"}, {"0", "e", "+", " "});
@@ -16,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -34,6 +38,12 @@ inline int Iterations(int shortSlice = 20000) {
         if (n > 0) return n;
     }
     return shortSlice;
+}
+
+// Seconds each target runs for: FUZZ_SECONDS when set (it overrides the input counts), else 0.
+inline double Seconds() {
+    if (const char* env = std::getenv("FUZZ_SECONDS")) return std::max(0.0, std::atof(env));
+    return 0;
 }
 
 inline uint64_t Seed() {
@@ -71,6 +81,14 @@ public:
     void Run(const std::function<void(std::string_view)>& target, int iterations = Iterations()) {
         for (const std::string& entry : std::vector<std::string>(corpus_))
             if (!Feed(target, entry, -1)) return;
+        if (const double seconds = Seconds(); seconds > 0) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+            int i = 0;
+            for (; i % 64 != 0 || std::chrono::steady_clock::now() < end; ++i)
+                if (!Feed(target, Next(), i)) return;
+            std::printf("fuzz: %d inputs (seed %llu)\n", i, static_cast<unsigned long long>(seed_));
+            return;
+        }
         for (int i = 0; i < iterations; ++i)
             if (!Feed(target, Next(), i)) return;
     }
