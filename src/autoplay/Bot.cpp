@@ -183,6 +183,7 @@ void Bot::Check() {
 // ---------------------------------------------------------------- the finger
 
 void Bot::TapAt(float x, float y) {
+    Note(fmt::format("finger down and up at ({:.0f}, {:.0f}), frame {}", x, y, summary_.frames));
     Engine::Runtime& runtime = app_->runtime();
     runtime.pointer.Press({x, y});
     Frame();
@@ -200,6 +201,8 @@ bool Bot::TapButton(const char* operation, std::optional<int> argument) {
 }
 
 void Bot::Drag(float fromX, float fromY, float toX, float toY) {
+    Note(fmt::format("drags from ({:.0f}, {:.0f}) to ({:.0f}, {:.0f}), frame {}", fromX, fromY, toX, toY,
+                     summary_.frames));
     Engine::PointerState& finger = app_->runtime().pointer;
     finger.Press({fromX, fromY});
     Frame();
@@ -297,8 +300,18 @@ void Bot::MergePhase() {
     for (auto& [level, cells] : byLevel)
         for (std::size_t i = 0; i + 1 < cells.size(); ++i)
             merges.push_back({cells[i], cells[i + 1]});
-    int price = static_cast<int>(Number("MissionsManager.GetSpawnPrice").value_or(1e9));
+    // Right after a reload the board may not be up yet: nothing to do until it is.
+    std::optional<double> shownPrice = Number("MissionsManager.GetSpawnPrice");
+    if (!shownPrice || (byLevel.empty() && boxes.empty() && empty.empty())) return Frame();
+    int price = static_cast<int>(*shownPrice);
     bool canBuy = !empty.empty() && Prefs("Gold", 0) >= price;
+    // Every press of the spawn button may buy: the ledger expects the price it shows.
+    auto buy = [&] {
+        purchasePrice_ = price;
+        spent_ = false;
+        TapButton("SpawnBulletBtn");
+        purchasePrice_.reset();
+    };
 
     // Weighted choices: merges first, then purchases, gifts and offers, selling when full, shooting.
     struct Choice {
@@ -314,14 +327,9 @@ void Bot::MergePhase() {
                                if (from && to) Drag(from->x, from->y, to->x, to->y);
                            }});
     if (canBuy)
-        choices.push_back({6, [&] {
-                               purchasePrice_ = price;
-                               spent_ = false;
-                               TapButton("SpawnBulletBtn");
-                               purchasePrice_.reset();
-                           }});
+        choices.push_back({6, buy});
     if (!canBuy && empty.empty() && rng_.Range(0, 3) == 0)
-        choices.push_back({2, [&] { TapButton("SpawnBulletBtn"); }});  // too poor or full: the video offer
+        choices.push_back({2, buy});  // too poor or full: the video offer
     if (!boxes.empty())
         choices.push_back({4, [&] {
                                auto [x, y] = boxes[static_cast<std::size_t>(
