@@ -161,18 +161,44 @@ void Bot::Check() {
                 Fail(fmt::format("the saved cell ({}, {}) holds {}, outside {} … {}", x, y, value, kLowestCell,
                                  kHighestCell));
         }
-    // The coins: never below nothing, and only ever spent on a purchase the finger made, at the
-    // price the spawn button showed.
+    // The coins: never below nothing, only ever spent on a purchase the finger made, at the price
+    // the spawn button showed, and only ever paid by one of the game's payments, of the amount it
+    // showed the frame before (two may fall in one frame).
     int gold = prefs.GetInt("Gold", gold_);
     if (gold < 0) Fail(fmt::format("the coins are {}", gold));
-    if (gold < gold_) {
+    if (gold < gold_ && !tutorial_) {
         if (!purchasePrice_ || spent_ || gold_ - gold != *purchasePrice_)
             Fail(purchasePrice_ && !spent_
                      ? fmt::format("a purchase at {} took {} coins", *purchasePrice_, gold_ - gold)
                      : fmt::format("{} coins went with no purchase", gold_ - gold));
         spent_ = true;
     }
+    if (gold > gold_ && !tutorial_) {
+        std::vector<int> payments = payments_;
+        if (saleRefund_) payments.push_back(*saleRefund_);
+        int paid = gold - gold_;
+        bool explained = false;
+        for (std::size_t i = 0; i < payments.size() && !explained; ++i) {
+            explained = payments[i] == paid;
+            for (std::size_t j = i + 1; j < payments.size() && !explained; ++j)
+                explained = payments[i] + payments[j] == paid;
+        }
+        if (!explained) {
+            std::string shown;
+            for (int p : payments)
+                shown += (shown.empty() ? "" : ", ") + std::to_string(p);
+            Fail(fmt::format("{} coins came with no payment of that amount (payments shown: {})", paid, shown));
+        }
+        if (saleRefund_ && paid >= *saleRefund_) saleRefund_.reset();
+    }
     gold_ = gold;
+    // What the game would pay now: the collect mission's reward, the two multiplied rewards, the
+    // level's cash.
+    tutorial_ = prefs.GetInt("TutorialDone", 0) != 1;
+    payments_.clear();
+    for (const char* path : {"MissionsManager.GetCollectRewradValue", "GameManager.levelRewardMultiplier.GetRewardValue",
+                             "GameManager.freeCoinsMultiplier.GetRewardValue", "GlobalValues.CashPickedByPlayer"})
+        if (auto value = Number(path); value && *value > 0) payments_.push_back(static_cast<int>(*value));
     // Levels are won one at a time.
     int level = prefs.GetInt("LevelNumber", savedLevel_);
     if (savedLevel_ > 0 && level != savedLevel_ && level != savedLevel_ + 1)
@@ -345,7 +371,13 @@ void Bot::MergePhase() {
                                if (!from || !bin.object) return;
                                Engine::TapProbe probe = Engine::EventSystem::Of(runtime).ProbeTap(*bin.object);
                                Engine::Vector2 to = probe.screenPoint;
+                               // The bin pays half the base price per level of the bullet.
+                               int level = byLevel.begin()->first;
+                               saleRefund_ = level * (static_cast<int>(
+                                                          Number("MissionsManager.spawnBasePrice").value_or(0)) /
+                                                      2);
                                Drag(from->x, from->y, to.x, to.y);
+                               saleRefund_.reset();
                            }});
     choices.push_back({1, [&] { TapButton("OpenSettingsBtn"); }});
     choices.push_back({1, [&] { TapButton("OpenFreeCoinPanel"); }});

@@ -108,6 +108,9 @@ private:
     int gold_ = 0;
     std::optional<int> purchasePrice_;
     bool spent_ = false;  // the purchase has been charged
+    std::optional<int> saleRefund_;  // what a bullet the finger is taking to the bin pays
+    std::vector<int> payments_;     // what the game showed it would pay, as of the last frame
+    bool tutorial_ = true;          // the tutorial sets the coins itself
     int maxObjects_ = -1;  // the gameplay scene's objects after its first level
 };
 

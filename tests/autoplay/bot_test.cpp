@@ -92,6 +92,11 @@ TEST_F(BotTest, EachInvariantCatchesAPlantedBreach) {
              app.prefs().Set("Gold", Engine::PrefValue(int32_t{app.prefs().GetInt("Gold", 0) - 7}));
          },
          "7 coins went with no purchase"},
+        {"coins given without a payment",
+         [](HeadlessApp& app) {
+             app.prefs().Set("Gold", Engine::PrefValue(int32_t{app.prefs().GetInt("Gold", 0) + 13}));
+         },
+         "13 coins came with no payment of that amount"},
         {"a level counted twice",
          [](HeadlessApp& app) {
              app.prefs().Set("LevelNumber", Engine::PrefValue(int32_t{app.prefs().GetInt("LevelNumber", 1) + 2}));
