@@ -2,10 +2,11 @@
 // it on the same data folder and checks that what the folder holds is what the game could have
 // written, with no value lost that a store had confirmed.
 //
-//   kill_soak --tesslin EXE --scenario FILE [--kills N] [--seed S] [--per-folder M] [--max-acks K]
-//             [--work DIR] [--verbose]
+//   kill_soak --tesslin EXE (--scenario FILE | --autoplay LEVELS [--faults PROFILE]) [--kills N]
+//             [--seed S] [--per-folder M] [--max-acks K] [--work DIR] [--verbose]
 //
-// Each launch runs `EXE --scenario FILE --data-dir DIR --seed <drawn>` with TESSLIN_PREFS_ACK_FD set,
+// Each launch runs `EXE --scenario FILE --data-dir DIR --seed <drawn>` (or the bot, `EXE --autoplay
+// LEVELS [--faults PROFILE] --data-dir DIR --seed <drawn>`) with TESSLIN_PREFS_ACK_FD set,
 // so that every store reports each write it begins ("set") and each one that reached the file
 // ("ack"). The kill comes after a drawn number of confirmed writes (0 … K, default 60) and a drawn delay of up
 // to 2 ms, or after a drawn time when the launch writes less. A folder takes M kills, then a fresh
@@ -36,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 struct Options {
-    std::string tesslin, scenario;
+    std::string tesslin, scenario, autoplay, faults;
     fs::path work;
     int kills = 1000;
     uint64_t seed = 1;
@@ -85,8 +86,15 @@ Launch RunOnce(const Options& options, const fs::path& folder, uint64_t seed, in
         const int nothing = open("/dev/null", O_RDONLY);
         if (nothing >= 0) dup2(nothing, STDIN_FILENO);
         setenv("TESSLIN_PREFS_ACK_FD", std::to_string(kAckFd).c_str(), 1);
-        execl(options.tesslin.c_str(), options.tesslin.c_str(), "--scenario", options.scenario.c_str(), "--data-dir",
-              dataDir.c_str(), "--seed", seedText.c_str(), static_cast<char*>(nullptr));
+        std::vector<const char*> args = {options.tesslin.c_str()};
+        if (!options.scenario.empty()) {
+            args.insert(args.end(), {"--scenario", options.scenario.c_str()});
+        } else {
+            args.insert(args.end(), {"--autoplay", options.autoplay.c_str()});
+            if (!options.faults.empty()) args.insert(args.end(), {"--faults", options.faults.c_str()});
+        }
+        args.insert(args.end(), {"--data-dir", dataDir.c_str(), "--seed", seedText.c_str(), nullptr});
+        execv(options.tesslin.c_str(), const_cast<char* const*>(args.data()));
         _exit(127);
     }
     close(fds[1]);
@@ -154,8 +162,8 @@ Launch RunOnce(const Options& options, const fs::path& folder, uint64_t seed, in
 }
 
 void Usage() {
-    std::cerr << "usage: kill_soak --tesslin EXE --scenario FILE [--kills N] [--seed S] [--per-folder M]\n"
-                 "                 [--max-acks K] [--work DIR] [--verbose]\n";
+    std::cerr << "usage: kill_soak --tesslin EXE (--scenario FILE | --autoplay LEVELS [--faults PROFILE])\n"
+                 "                 [--kills N] [--seed S] [--per-folder M] [--max-acks K] [--work DIR] [--verbose]\n";
 }
 
 bool ParseNumber(const char* text, long long low, long long high, long long& out) {
@@ -192,6 +200,8 @@ int main(int argc, char** argv) {
         };
         if (arg == "--tesslin") options.tesslin = next();
         else if (arg == "--scenario") options.scenario = next();
+        else if (arg == "--autoplay") options.autoplay = std::to_string(numberArg(1, 1000000));
+        else if (arg == "--faults") options.faults = next();
         else if (arg == "--work") options.work = next();
         else if (arg == "--kills") options.kills = static_cast<int>(numberArg(1, 1000000));
         else if (arg == "--seed") options.seed = static_cast<uint64_t>(numberArg(0, INT64_MAX));
@@ -203,12 +213,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (options.tesslin.empty() || options.scenario.empty()) {
+    if (options.tesslin.empty() || options.scenario.empty() == options.autoplay.empty() ||
+        (!options.faults.empty() && options.autoplay.empty())) {
         Usage();
         return 2;
     }
     options.tesslin = fs::absolute(options.tesslin).string();
-    options.scenario = fs::absolute(options.scenario).string();
+    if (!options.scenario.empty()) options.scenario = fs::absolute(options.scenario).string();
+    if (!options.faults.empty()) options.faults = fs::absolute(options.faults).string();
     bool removeWork = false;
     if (options.work.empty()) {
         std::string pattern = (fs::temp_directory_path() / "kill-soak-XXXXXX").string();
