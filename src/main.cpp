@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <atomic>
+#include <cstdint>
+#include <new>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +32,33 @@
 #if TESSLIN_DESKTOP
 #include "platform/host/desktop/DesktopApp.h"
 #include "platform/host/desktop/ScenarioDisplay.h"
+#endif
+
+// The executable counts its heap allocations for the autoplay bot's per-frame budget (not under
+// AddressSanitizer, which brings its own allocator).
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+// Out of line, so that the compiler does not pair the malloc and free it would see inlined.
+[[gnu::noinline]] void* TakeBlock(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+[[gnu::noinline]] void GiveBack(void* p) noexcept { std::free(p); }
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = TakeBlock(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* p = TakeBlock(size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { GiveBack(p); }
+void operator delete[](void* p) noexcept { GiveBack(p); }
+void operator delete(void* p, std::size_t) noexcept { GiveBack(p); }
+void operator delete[](void* p, std::size_t) noexcept { GiveBack(p); }
 #endif
 
 namespace {
@@ -187,6 +217,9 @@ int main(int argc, char** argv) {
         request.seed = options.seed;
         if (options.dataDir) request.dataDir = *options.dataDir;
         if (faults) request.faults = *faults;
+#if !defined(__SANITIZE_ADDRESS__)
+        request.allocations = [] { return g_allocations.load(std::memory_order_relaxed); };
+#endif
         int status = host.autoplay()(host, request, std::cout);
         std::cout.flush();
         return status;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <ostream>
 
@@ -33,6 +34,8 @@ constexpr int kBoardWidth = 5, kBoardHeight = 3;
 constexpr int kLowestCell = -2, kHighestCell = 40;
 constexpr int kDragSteps = 8;
 constexpr std::size_t kLogLines = 50;
+// A frame whose object count changes by this many has loaded a scene.
+constexpr long long kSceneLoadObjects = 200;
 
 std::string CellKey(int x, int y) { return fmt::format("BulletGridCell :({}, {})", x, y); }
 
@@ -133,6 +136,8 @@ void Bot::Fail(const std::string& what) { throw Failure{what}; }
 void Bot::Note(const std::string& what) { log_->Write(Engine::LogLevel::Info, "bot: " + what); }
 
 void Bot::Frame() {
+    uint64_t allocationsBefore = options_.allocations ? options_.allocations() : 0;
+    std::size_t objectsBefore = app_->runtime().ObjectCount();
     if (app_->AdCovers())
         app_->PassTimeUnderAd(kFrameTime);
     else
@@ -140,6 +145,15 @@ void Bot::Frame() {
     ++summary_.frames;
     ++levelFrame_;
     if (afterFrame) afterFrame(*app_, summary_.frames);
+    // Once the first level is over, no frame allocates more than the budget; a scene load (the
+    // objects of a whole scene made and taken down) is left out.
+    uint64_t allocations = options_.allocations ? options_.allocations() - allocationsBefore : 0;
+    long long objectChange =
+        static_cast<long long>(app_->runtime().ObjectCount()) - static_cast<long long>(objectsBefore);
+    if (options_.allocations && summary_.levels >= 1 && std::llabs(objectChange) < kSceneLoadObjects &&
+        allocations > options_.allocationBudget)
+        Fail(fmt::format("a frame made {} allocations, above the budget of {}", allocations,
+                         options_.allocationBudget));
     Check();
 }
 
@@ -553,6 +567,7 @@ void Register(Engine::Host::HostRegistration& host) {
         options.seed = request.seed;
         options.dataDir = request.dataDir;
         options.faults = request.faults;
+        options.allocations = request.allocations;
         Bot bot(registration, options, out);
         return bot.Run();
     });

@@ -42,6 +42,13 @@ public:
         int objectGrowthFactor = 3;
         // Bullets one pool queue may hold.
         int poolQueueLimit = 2000;
+        // The heap allocations the process has made so far, where the build counts them (the
+        // executable does, outside the sanitizer builds); none: no budget is held.
+        std::function<uint64_t()> allocations;
+        // Allocations one frame may make once the first level is over: most frames make a few
+        // hundred, the busiest moments of a run (a hexagon breaking into cash, clones of the guns)
+        // up to about 9,000.
+        uint64_t allocationBudget = 25000;
         bool progress = true;  // one line per level
     };
     struct Summary {

@@ -4,11 +4,15 @@
 
 #include "autoplay/Bot.h"
 
+#include <fmt/format.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -19,6 +23,7 @@
 #include "platform/host/HeadlessApp.h"
 #include "platform/host/Registration.h"
 #include "scenes/GameScenes.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -139,6 +144,22 @@ TEST_F(BotTest, APoolOverItsBoundStopsTheRun) {
     EXPECT_EQ(played.status, 1);
     ASSERT_EQ(played.summary.failures.size(), 1u) << played.output;
     EXPECT_THAT(played.summary.failures[0], HasSubstr("the pool of level"));
+}
+
+TEST_F(BotTest, AFrameAboveTheAllocationBudgetStopsTheRun) {
+    EngineTest::CountAllocations counting;
+    Autoplay::Bot::Options options = Levels(3, 5);
+    options.allocations = [&counting] { return static_cast<uint64_t>(counting.count()); };
+    Played played = Play(options, [](HeadlessApp&, long long frame) {
+        if (frame != kPlantFrame) return;
+        std::vector<std::unique_ptr<int>> garbage;
+        for (int i = 0; i < 30000; ++i)
+            garbage.push_back(std::make_unique<int>(i));
+    });
+    EXPECT_EQ(played.status, 1);
+    ASSERT_EQ(played.summary.failures.size(), 1u) << played.output;
+    EXPECT_THAT(played.summary.failures[0], HasSubstr("allocations, above the budget of 25000"));
+    EXPECT_THAT(played.output, HasSubstr(fmt::format("frame {}:", kPlantFrame)));
 }
 
 TEST_F(BotTest, AFailureComesBackExactlyWithItsSeed) {

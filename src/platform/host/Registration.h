@@ -52,6 +52,7 @@ struct AutoplayRequest {
     uint64_t seed = 1;
     std::optional<std::filesystem::path> dataDir;  // none: a fresh folder, removed afterwards
     std::optional<std::filesystem::path> faults;   // a fault profile of the simulated outside world
+    std::function<uint64_t()> allocations;         // heap allocations so far, where they are counted
 };
 // Plays the request, printing to the stream; the process's exit status.
 using AutoplayFn = std::function<int(const HostRegistration&, const AutoplayRequest&, std::ostream&)>;
