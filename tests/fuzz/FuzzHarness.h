@@ -1,10 +1,11 @@
 #pragma once
-// A small seeded fuzzer for the parsers that read outside text (remote values, consent strings).
-// Each target is a GoogleTest test that hands the harness a function taking one input; the harness
-// feeds it thousands of inputs made from the target's own seed corpus and token dictionary:
-// random bytes, random runs of tokens, and the corpus entries truncated, spliced and mutated byte by
-// byte. The same seed gives the same inputs, so a failure is replayed by its seed and index, which
-// the harness prints with the input that broke it.
+// A small seeded fuzzer for the parsers that read outside text (remote values, consent strings,
+// scenario files, profiles, saved files). Each target is a GoogleTest test that hands the harness a
+// function taking one input; the harness feeds it thousands of inputs made from the target's own
+// seed corpus and token dictionary: random bytes, random runs of tokens, and the corpus entries
+// truncated, spliced and mutated byte by byte or with a token in place of a number or word. The same
+// seed gives the same inputs, so a failure is replayed by its seed and index, which the harness
+// prints with the input that broke it.
 //
 // ./test runs a short slice of every target (under the sanitizers too). scripts/fuzz runs the long
 // one: FUZZ_ITERATIONS sets the inputs per target, or FUZZ_SECONDS the time each target keeps making
@@ -140,6 +141,10 @@ private:
             s += dictionary_.empty() ? std::string(1, Byte()) : dictionary_[Pick(dictionary_.size())];
         return s;
     }
+    static bool IsWordByte(char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-' ||
+               c == '+';
+    }
     std::string Truncated(std::string s) {
         s.resize(Pick(s.size() + 1));
         return s;
@@ -148,7 +153,15 @@ private:
         std::size_t edits = 1 + Pick(3);
         for (std::size_t e = 0; e < edits; ++e) {
             std::size_t at = Pick(s.size() + 1);
-            switch (Pick(4)) {
+            switch (Pick(5)) {
+                case 4:  // put a token in place of the number or word at `at`
+                    if (!dictionary_.empty() && at < s.size()) {
+                        std::size_t end = at;
+                        while (end < s.size() && IsWordByte(s[end]))
+                            ++end;
+                        s.replace(at, end - at, dictionary_[Pick(dictionary_.size())]);
+                    }
+                    break;
                 case 0:  // insert a byte
                     s.insert(s.begin() + static_cast<std::ptrdiff_t>(at), Byte());
                     break;

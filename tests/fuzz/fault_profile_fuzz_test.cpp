@@ -129,6 +129,23 @@ TEST(FuzzFaultProfile, RefusedNamesTheKeyAcceptedHoldsChancesAndReadsBack) {
     });
 }
 
+// Inputs the fuzzer found, kept as cases of their own.
+TEST(FuzzFaultProfile, AnEmptyKeyIsRefusedRatherThanReadAsTheLevelAbove) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"": {"viewer": {"close": 1}}})", "\"\": an empty key names no failure mode"},
+        {R"({"": {"mediation": {"rewarded": {"nofill": 0.6}}}})", "\"\": an empty key names no failure mode"},
+        {R"({"start": {"": {"fail": 0.5}}})", "\"start.\": an empty key names no failure mode"},
+        {R"({"viewer": {"close": 0.5}})", ""},
+    };
+    for (const auto& [text, error] : cases) {
+        FaultProfile profile = Before();
+        EXPECT_EQ(Sim::ReadFaultProfile(text, profile), error) << text;
+        if (*error) {
+            EXPECT_TRUE(SameProfile(profile, Before())) << text;
+        }
+    }
+}
+
 TEST(FuzzFaultProfile, ProfilesDeeperThanAnyNeedAreRefusedBeforeParsing) {
     // Deep enough to run the JSON library out of stack, were it parsed.
     const std::string deep = "{\"start\":" + std::string(200000, '[') + std::string(200000, ']') + "}";

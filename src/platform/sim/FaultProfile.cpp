@@ -104,6 +104,8 @@ struct ProfileError {
 
 void Flatten(const nlohmann::json& object, const std::string& prefix, FaultProfile& p) {
     for (const auto& [name, value] : object.items()) {
+        // An empty name would vanish from the dotted key and read as the level above it.
+        if (name.empty()) Fail(prefix.empty() ? "" : prefix + ".", "an empty key names no failure mode");
         std::string key = prefix.empty() ? name : prefix + "." + name;
         if (value.is_object()) {
             Flatten(value, key, p);
