@@ -227,7 +227,9 @@ void Bot::TapAt(float x, float y) {
     Engine::Runtime& runtime = app_->runtime();
     runtime.pointer.Press({x, y});
     Frame();
-    if (app_->AdCovers()) return;  // the press put an ad up: the finger is on the ad now
+    // An ad that came up under the finger (one asked for a moment before): the finger stays where it
+    // is until the ad has gone, then comes up, and the tap ends as it would have.
+    if (app_->AdCovers()) UnderAd();
     app_->runtime().pointer.Release();
     Frame();
 }
@@ -246,7 +248,8 @@ void Bot::Drag(float fromX, float fromY, float toX, float toY) {
     Engine::PointerState& finger = app_->runtime().pointer;
     finger.Press({fromX, fromY});
     Frame();
-    for (int i = 1; i <= kDragSteps && !app_->AdCovers(); ++i) {
+    for (int i = 1; i <= kDragSteps; ++i) {
+        if (app_->AdCovers()) UnderAd();  // the finger waits on the ad, as in a tap
         float t = static_cast<float>(i) / kDragSteps;
         app_->runtime().pointer.MoveTo({fromX + (toX - fromX) * t, fromY + (toY - fromY) * t});
         Frame();
