@@ -99,6 +99,10 @@ public:
     // cash cannot be paid a second time, counted as a plain claim, or followed by a second reload.
     Engine::Ref<Engine::Button> noThanksLevelCompleteBtn;
     bool levelRewardPaid = false;
+    // Whether the level complete panel has opened in this level: it opens once, and the level number
+    // rises once, even when two stops of the carrier reach it in one physics step or its countdown and
+    // a tap end the continue panel in the same frame.
+    bool levelCompleteOpened = false;
     // ---- end of panels ----
 
     // "LevelNumber", default 1.

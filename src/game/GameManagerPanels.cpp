@@ -67,6 +67,8 @@ void GameManager::NoThanksContinuePanelBtn() {
 // ---------------------------------------------------------------- level complete panel
 
 void GameManager::OpenLevelCompletePanel() {
+    if (levelCompleteOpened) return;
+    levelCompleteOpened = true;
     SetLevelNumber(LevelNumber() + 1);
     Feedback::SetShown(continuePanel, false);
     Feedback::SetShown(levelCompletePanel, true);

@@ -212,5 +212,20 @@ TEST_F(PanelsRewardsTest, TheCountdownEndsInTheFrameItReachesZero) {
     EXPECT_EQ(GameManager::LevelNumber(), 5);
 }
 
+// Two obstacles touched in one physics step after the continue was used end the level once: one
+// panel, one level more, one win reported; so does a "No thanks" in the frame the countdown ends.
+TEST_F(PanelsRewardsTest, TheLevelCompletePanelOpensOncePerLevel) {
+    prefs.SetInt("LevelNumber", 4);
+    Launch();
+    game->chanceTaken = true;
+    game->LevelComplete();
+    game->LevelComplete();
+    EXPECT_TRUE(game->levelCompletePanel->activeSelf());
+    EXPECT_EQ(GameManager::LevelNumber(), 5);
+    game->NoThanksContinuePanelBtn();
+    RunFor(1.f);
+    EXPECT_EQ(GameManager::LevelNumber(), 5);
+}
+
 }  // namespace
 }  // namespace GameTest
