@@ -16,20 +16,37 @@ namespace Autoplay {
 
 using QuorvelMediation::AdCallBack;
 
-AdInvariants::AdInvariants(Sources sources) : sources_(sources) {}
+namespace {
+
+// A text field of an outbox event; "" when it is missing or holds something else.
+std::string TextField(const nlohmann::ordered_json& event, const char* key) {
+    auto it = event.find(key);
+    return it != event.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+AdInvariants::AdInvariants(Sources sources) : sources_(sources), paidBefore_(PaidInOutbox()) {}
+
+AdInvariants::Paid AdInvariants::PaidInOutbox() const {
+    Paid paid;
+    if (!sources_.outbox) return paid;
+    // Each reward paid into the game reports itself to product analytics, naming the network.
+    for (const auto& event : sources_.outbox->Read("product")) {
+        if (TextField(event, "name") != "ad" || TextField(event, "action") != "reward_received") continue;
+        std::string sdk = TextField(event, "sdk");
+        if (sdk == "admob") ++paid.direct;
+        if (sdk == "max") ++paid.mediation;
+    }
+    return paid;
+}
 
 void AdInvariants::ReadRewards() {
     if (sources_.direct) direct_.earned = sources_.direct->Heard("rewardedRewards");
     if (sources_.mediation) mediation_.earned = sources_.mediation->Heard("rewardedRewards");
-    direct_.paid = mediation_.paid = 0;
-    if (!sources_.outbox) return;
-    // Each reward paid into the game reports itself to product analytics, naming the network.
-    for (const auto& event : sources_.outbox->Read("product")) {
-        if (event.value("name", "") != "ad" || event.value("action", "") != "reward_received") continue;
-        std::string sdk = event.value("sdk", "");
-        if (sdk == "admob") ++direct_.paid;
-        if (sdk == "max") ++mediation_.paid;
-    }
+    Paid paid = PaidInOutbox();
+    direct_.paid = paid.direct - paidBefore_.direct;
+    mediation_.paid = paid.mediation - paidBefore_.mediation;
 }
 
 void AdInvariants::Report(const std::string& key, const std::string& what) {

@@ -62,12 +62,19 @@ public:
 
 private:
     void ReadRewards();
-    int ShowActivity() const;  // shows put up or refused so far, on both networks
+    struct Paid {
+        int direct = 0, mediation = 0;
+    };
+    Paid PaidInOutbox() const;  // every reward the product outbox holds, this launch's and before
+    int ShowActivity() const;   // shows put up or refused so far, on both networks
     void Report(const std::string& key, const std::string& what);
     void Clear(const std::string& key);
 
     Sources sources_;
     Rewards direct_, mediation_;
+    // Rewards earlier launches on the same data folder paid: the outbox holds them too, but the
+    // networks' counts of rewards earned start again at each launch.
+    Paid paidBefore_;
     static constexpr double kRewardReadSeconds = 0.25;
     double now_ = 0;
     double lastRead_ = -1;

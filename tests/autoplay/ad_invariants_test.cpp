@@ -279,4 +279,19 @@ TEST_F(AdInvariantsTest, FindsARewardPaidTwiceAFlagLeftUpAndAStatusLeftLoaded) {
                 ::testing::HasSubstr("at the end: 1 rewards earned on the mediation network, 2 paid"));
 }
 
+// Rewards paid by earlier launches on the same data folder are in its outbox too; they are not this
+// launch's, whose networks have earned nothing yet. Lines that are not what the layer writes (a field
+// of another kind) are not rewards.
+TEST_F(AdInvariantsTest, RewardsOfEarlierLaunchesAreNotCountedAgainstThisOne) {
+    for (const char* sdk : {"max", "admob", "max"})
+        app_->outbox().Append("product", "ad", {{"action", "reward_received"}, {"sdk", sdk}});
+    app_->outbox().Append("product", "ad", {{"action", 5}, {"sdk", "max"}});
+    Autoplay::AdInvariants invariants = Invariants();
+    Start(invariants);
+    EXPECT_EQ(invariants.mediationRewards().paid, 0);
+    EXPECT_EQ(invariants.directRewards().paid, 0);
+    invariants.CheckSettled();
+    EXPECT_TRUE(invariants.ok()) << Listed(invariants.violations());
+}
+
 }  // namespace
