@@ -130,7 +130,7 @@ void ConsentKitSim::Update(const Sdk::ConsentRequestParameters& parameters, Sdk:
             }
             onUpdated(std::nullopt);
         },
-        updateSeconds);
+        updateSeconds + DrawDelay());  // on a bad network the update can take long
 }
 
 void ConsentKitSim::LoadForm(Sdk::ConsentFormCallback onLoaded) {

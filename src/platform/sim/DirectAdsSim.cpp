@@ -324,7 +324,7 @@ private:
                     self->OnAdPaid.Raise(core->PaidValue(self->format_));
                 }
             }
-            double refresh = Settings().bannerRefreshSeconds;
+            double refresh = DrawRefreshSeconds(Settings());
             core->Later(refresh, [weakSelf, generation] {
                 auto again = weakSelf.lock();
                 if (!again || !again->Current(generation)) return;

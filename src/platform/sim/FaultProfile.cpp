@@ -1,5 +1,6 @@
 #include "platform/sim/FaultProfile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -56,9 +57,10 @@ constexpr FaultMode kModes[] = {
     {"viewer.close", "the user closes a full-screen ad early (a rewarded one pays nothing)"},
     {"viewer.fail", "a full-screen ad fails to show"},
     {"viewer.background", "the app goes to the background under a full-screen ad, which goes with no close event"},
+    {"banner.refresh", "a banner or MREC view refreshes after a few seconds rather than a minute"},
     {"reward.duplicate", "a watched rewarded ad raises its reward event twice"},
     {"callbacks.worker", "an ad network event asked for on the main thread comes on the SDK's worker thread"},
-    {"callbacks.delay", "an ad network's answer comes delaySeconds later than it would, past a scene load"},
+    {"callbacks.delay", "a start, load, consent update or fetch answers delaySeconds later, past a scene load"},
     {"network.drop", "the network drops at a check and comes back dropSeconds later"},
     {"fetch.fail", "a remote-configuration fetch fails"},
     {"fetch.throttled", "a remote-configuration fetch is throttled"},
@@ -70,12 +72,14 @@ constexpr ServiceFailure kServiceFailures[] = {
     {"a reward never paid", "viewer.close viewer.background"},
     {"a reward paid twice", "reward.duplicate"},
     {"an app-open ad shown right after an interstitial closes", "viewer.background"},
-    {"a hidden banner shown again by a refresh", "load.direct.banner.nofill load.mediation.banner.nofill"},
+    {"a hidden banner shown again by a refresh", "banner.refresh load.direct.banner.nofill load.mediation.banner.nofill"},
     {"start-up hanging on a consent update that never answers", "start.consent.silent"},
     {"remote values activated after a failed fetch", "fetch.fail"},
     {"remote fetches throttled after being offline", "network.drop fetch.throttled"},
     {"a full-screen ad dismissed by backgrounding with no close event", "viewer.background"},
     {"callbacks delayed past a scene load", "callbacks.delay"},
+    {"a consent update that takes long on a bad network", "callbacks.delay"},
+    {"loads and starts failing for want of a network", "network.drop"},
     {"loads not filled or never answered", "load.direct.rewarded.nofill load.direct.rewarded.silent"},
     {"a full-screen ad failing to show", "viewer.fail"},
     {"the consent form failing to load", "consent.form.fail"},
@@ -284,6 +288,10 @@ double FaultDraws::Delay() {
 
 bool FaultDraws::DuplicateReward() { return Meets("reward.duplicate"); }
 
+double FaultDraws::RefreshSeconds(double set) {
+    return Meets("banner.refresh") ? std::min(set, kEarlyRefreshSeconds) : set;
+}
+
 bool FaultDraws::WorkerDelivery() { return Meets("callbacks.worker"); }
 
 bool FaultDraws::Backgrounded() { return Meets("viewer.background"); }
@@ -338,6 +346,11 @@ double DrawDelay() {
 bool DrawDuplicateReward() {
     std::shared_ptr<FaultDraws> f = InstalledFaults();
     return f && f->DuplicateReward();
+}
+
+double DrawRefreshSeconds(const SimSettings& s) {
+    std::shared_ptr<FaultDraws> f = InstalledFaults();
+    return f ? f->RefreshSeconds(s.bannerRefreshSeconds) : s.bannerRefreshSeconds;
 }
 
 bool DrawWorkerDelivery() {

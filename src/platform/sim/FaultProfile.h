@@ -69,6 +69,9 @@ public:
     // Extra seconds before a callback comes (0 unless the delay fault is met).
     double Delay();
     bool DuplicateReward();
+    // Seconds until a banner or MREC view's next refresh: the setting, or kEarlyRefreshSeconds.
+    double RefreshSeconds(double set);
+    static constexpr double kEarlyRefreshSeconds = 5.0;
     // Whether an event the app asked for on the main thread comes on the SDK's worker all the same.
     bool WorkerDelivery();
     // Whether a full-screen ad that goes up is taken away by the app going to the background.
@@ -106,6 +109,7 @@ bool DrawConsentFormFails(const SimSettings& s);
 bool DrawNetwork(const SimSettings& s);
 double DrawDelay();
 bool DrawDuplicateReward();
+double DrawRefreshSeconds(const SimSettings& s);
 bool DrawWorkerDelivery();
 bool DrawBackgrounded();
 

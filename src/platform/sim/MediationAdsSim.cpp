@@ -332,7 +332,7 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
                 // A refresh keeps the view as it was: a hidden view stays hidden and earns nothing.
                 if (visible) Impression(format, events.OnAdRevenuePaidEvent, info);
             }
-            Later(Settings().bannerRefreshSeconds, [this, key, generation] {
+            Later(DrawRefreshSeconds(Settings()), [this, key, generation] {
                 if (ViewCurrent(key, generation)) RequestView(key.first, key.second, generation);
             });
         });

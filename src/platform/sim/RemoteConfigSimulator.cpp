@@ -111,7 +111,7 @@ TaskResult RemoteConfigSimulator::Answer(double cacheExpirationSeconds) {
 void RemoteConfigSimulator::Fetch(double cacheExpirationSeconds, std::function<void(const TaskResult&)> done) {
     // The outcome is decided as the request reaches the server, after the latency: a `sim` line
     // written while a fetch is on its way still decides it.
-    After(latency_.fetch, [this, alive = std::weak_ptr<int>(alive_), cacheExpirationSeconds, done] {
+    After(latency_.fetch + DrawDelay(), [this, alive = std::weak_ptr<int>(alive_), cacheExpirationSeconds, done] {
         if (alive.expired()) return;  // the simulator went with its launch
         TaskResult result = Answer(cacheExpirationSeconds);
         OffMainThread([done, result] { done(result); });

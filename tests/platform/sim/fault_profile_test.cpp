@@ -57,6 +57,7 @@ bool Met(FaultDraws& d, const std::string& mode, int i) {
     if (mode == "viewer.fail") return d.Viewer(ViewerOutcome::Watch) == ViewerOutcome::Fail;
     if (mode == "viewer.background") return d.Backgrounded();
     if (mode == "reward.duplicate") return d.DuplicateReward();
+    if (mode == "banner.refresh") return d.RefreshSeconds(60) < 60;
     if (mode == "callbacks.worker") return d.WorkerDelivery();
     if (mode == "callbacks.delay") return d.Delay() > 0;
     if (mode == "network.drop") return !d.Network(true, i * 1000.0);  // each check after the last drop is over
