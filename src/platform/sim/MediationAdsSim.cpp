@@ -10,9 +10,9 @@
 
 #include "platform/engine/Inspector.h"
 #include "platform/engine/MainThread.h"
-#include "platform/sim/FaultProfile.h"
 #include "platform/sim/AdTallies.h"
 #include "platform/sim/AdViewerSim.h"
+#include "platform/sim/FaultProfile.h"
 #include "platform/sim/SdkThreads.h"
 #include "platform/sim/SimSettings.h"
 
@@ -363,6 +363,19 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
         auto it = views.find({format, adUnitId});
         if (it != views.end()) viewer.UpdateView(it->second.viewId, change);
     }
+    // A view moved to one of the named anchors, or to a top-left point (dp).
+    void MoveView(const std::string& format, const std::string& adUnitId, Sdk::MediationBannerPosition position) {
+        MoveView(format, adUnitId, [position](AdViewerSim::View& v) {
+            v.anchor = Sdk::NameOf(position);
+            v.point.reset();
+        });
+    }
+    void MoveView(const std::string& format, const std::string& adUnitId, float x, float y) {
+        MoveView(format, adUnitId, [x, y](AdViewerSim::View& v) {
+            v.anchor.clear();
+            v.point = std::pair<float, float>(x, y);
+        });
+    }
 
     void DestroyView(const std::string& format, const std::string& adUnitId) {
         std::lock_guard lock(mutex);
@@ -478,16 +491,10 @@ void MediationAdsSim::SetBannerExtraParameter(const std::string& adUnitId, const
 void MediationAdsSim::ShowBanner(const std::string& adUnitId) { core_->SetVisible("banner", adUnitId, true); }
 void MediationAdsSim::HideBanner(const std::string& adUnitId) { core_->SetVisible("banner", adUnitId, false); }
 void MediationAdsSim::UpdateBannerPosition(const std::string& adUnitId, Sdk::MediationBannerPosition position) {
-    core_->MoveView("banner", adUnitId, [position](AdViewerSim::View& v) {
-        v.anchor = Sdk::NameOf(position);
-        v.point.reset();
-    });
+    core_->MoveView("banner", adUnitId, position);
 }
 void MediationAdsSim::UpdateBannerPosition(const std::string& adUnitId, float x, float y) {
-    core_->MoveView("banner", adUnitId, [x, y](AdViewerSim::View& v) {
-        v.anchor.clear();
-        v.point = std::pair<float, float>(x, y);
-    });
+    core_->MoveView("banner", adUnitId, x, y);
 }
 void MediationAdsSim::DestroyBanner(const std::string& adUnitId) { core_->DestroyView("banner", adUnitId); }
 void MediationAdsSim::CreateMRec(const std::string& adUnitId, Sdk::MediationBannerPosition position) {
@@ -496,16 +503,10 @@ void MediationAdsSim::CreateMRec(const std::string& adUnitId, Sdk::MediationBann
 void MediationAdsSim::ShowMRec(const std::string& adUnitId) { core_->SetVisible("mrec", adUnitId, true); }
 void MediationAdsSim::HideMRec(const std::string& adUnitId) { core_->SetVisible("mrec", adUnitId, false); }
 void MediationAdsSim::UpdateMRecPosition(const std::string& adUnitId, Sdk::MediationBannerPosition position) {
-    core_->MoveView("mrec", adUnitId, [position](AdViewerSim::View& v) {
-        v.anchor = Sdk::NameOf(position);
-        v.point.reset();
-    });
+    core_->MoveView("mrec", adUnitId, position);
 }
 void MediationAdsSim::UpdateMRecPosition(const std::string& adUnitId, float x, float y) {
-    core_->MoveView("mrec", adUnitId, [x, y](AdViewerSim::View& v) {
-        v.anchor.clear();
-        v.point = std::pair<float, float>(x, y);
-    });
+    core_->MoveView("mrec", adUnitId, x, y);
 }
 void MediationAdsSim::DestroyMRec(const std::string& adUnitId) { core_->DestroyView("mrec", adUnitId); }
 
