@@ -11,6 +11,7 @@
 
 #include "fuzz/FuzzHarness.h"
 #include "platform/sdk/TcString.h"
+#include "support/TcCoreExpect.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ Sdk::TcCore CoreFrom(std::string_view bytes) {
     std::seed_seq seed(bytes.begin(), bytes.end());
     std::mt19937_64 random(seed);
     auto upTo = [&](uint64_t highest) { return std::uniform_int_distribution<uint64_t>(0, highest)(random); };
-    auto letters = [&] {
-        return std::string{static_cast<char>('A' + upTo(25)), static_cast<char>('A' + upTo(25))};
-    };
+    auto letters = [&] { return std::string{static_cast<char>('A' + upTo(25)), static_cast<char>('A' + upTo(25))}; };
     // Ids 1 … highest: none, a few scattered, or long runs, so that both of the writer's forms show.
     auto ids = [&](int highest) {
         std::set<int> set;
@@ -74,35 +73,6 @@ Sdk::TcCore CoreFrom(std::string_view bytes) {
     return core;
 }
 
-void ExpectSameCore(const Sdk::TcCore& a, const Sdk::TcCore& b) {
-    EXPECT_EQ(a.version, b.version);
-    EXPECT_EQ(a.created, b.created);
-    EXPECT_EQ(a.lastUpdated, b.lastUpdated);
-    EXPECT_EQ(a.cmpId, b.cmpId);
-    EXPECT_EQ(a.cmpVersion, b.cmpVersion);
-    EXPECT_EQ(a.consentScreen, b.consentScreen);
-    EXPECT_EQ(a.consentLanguage, b.consentLanguage);
-    EXPECT_EQ(a.vendorListVersion, b.vendorListVersion);
-    EXPECT_EQ(a.policyVersion, b.policyVersion);
-    EXPECT_EQ(a.isServiceSpecific, b.isServiceSpecific);
-    EXPECT_EQ(a.useNonStandardTexts, b.useNonStandardTexts);
-    EXPECT_EQ(a.specialFeatureOptIns, b.specialFeatureOptIns);
-    EXPECT_EQ(a.purposeConsents, b.purposeConsents);
-    EXPECT_EQ(a.purposeLegitimateInterests, b.purposeLegitimateInterests);
-    EXPECT_EQ(a.purposeOneTreatment, b.purposeOneTreatment);
-    EXPECT_EQ(a.publisherCountryCode, b.publisherCountryCode);
-    EXPECT_EQ(a.vendorConsents.maxVendorId, b.vendorConsents.maxVendorId);
-    EXPECT_EQ(a.vendorConsents.vendors, b.vendorConsents.vendors);
-    EXPECT_EQ(a.vendorLegitimateInterests.maxVendorId, b.vendorLegitimateInterests.maxVendorId);
-    EXPECT_EQ(a.vendorLegitimateInterests.vendors, b.vendorLegitimateInterests.vendors);
-    ASSERT_EQ(a.publisherRestrictions.size(), b.publisherRestrictions.size());
-    for (std::size_t i = 0; i < a.publisherRestrictions.size(); ++i) {
-        EXPECT_EQ(a.publisherRestrictions[i].purposeId, b.publisherRestrictions[i].purposeId);
-        EXPECT_EQ(a.publisherRestrictions[i].restrictionType, b.publisherRestrictions[i].restrictionType);
-        EXPECT_EQ(a.publisherRestrictions[i].vendors, b.publisherRestrictions[i].vendors);
-    }
-}
-
 TEST(FuzzConsentString, AnyCoreWithinItsWidthsReadsBackAsWritten) {
     Fuzz::Harness harness({"", "a", "CP", "consent"}, {".", "A", "_", "-", "z9"}, /*maxLength=*/64);
     harness.Run(
@@ -115,11 +85,11 @@ TEST(FuzzConsentString, AnyCoreWithinItsWidthsReadsBackAsWritten) {
                 << written;
             const Sdk::TcDecodeResult read = Sdk::DecodeTcCore(written);
             ASSERT_TRUE(read.core) << read.error;
-            ExpectSameCore(*read.core, core);
+            ExpectSameTcCore(*read.core, core);
             // Whatever segments follow, the core reads the same.
             const Sdk::TcDecodeResult withSegments = Sdk::DecodeTcCore(written + "." + std::string(input));
             ASSERT_TRUE(withSegments.core) << withSegments.error;
-            ExpectSameCore(*withSegments.core, core);
+            ExpectSameTcCore(*withSegments.core, core);
             // The purposes as the kit's text and back.
             EXPECT_EQ(Sdk::PurposeBits(core.PurposeConsentsText(24)), core.purposeConsents);
         },

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sdk/TcString.h"
+#include "support/TcCoreExpect.h"
 
 namespace {
 
@@ -24,35 +25,6 @@ TcCore Sample() {
     core.vendorConsents = {755, {755}};
     core.vendorLegitimateInterests = {755, {}};
     return core;
-}
-
-void ExpectSame(const TcCore& a, const TcCore& b) {
-    EXPECT_EQ(a.version, b.version);
-    EXPECT_EQ(a.created, b.created);
-    EXPECT_EQ(a.lastUpdated, b.lastUpdated);
-    EXPECT_EQ(a.cmpId, b.cmpId);
-    EXPECT_EQ(a.cmpVersion, b.cmpVersion);
-    EXPECT_EQ(a.consentScreen, b.consentScreen);
-    EXPECT_EQ(a.consentLanguage, b.consentLanguage);
-    EXPECT_EQ(a.vendorListVersion, b.vendorListVersion);
-    EXPECT_EQ(a.policyVersion, b.policyVersion);
-    EXPECT_EQ(a.isServiceSpecific, b.isServiceSpecific);
-    EXPECT_EQ(a.useNonStandardTexts, b.useNonStandardTexts);
-    EXPECT_EQ(a.specialFeatureOptIns, b.specialFeatureOptIns);
-    EXPECT_EQ(a.purposeConsents, b.purposeConsents);
-    EXPECT_EQ(a.purposeLegitimateInterests, b.purposeLegitimateInterests);
-    EXPECT_EQ(a.purposeOneTreatment, b.purposeOneTreatment);
-    EXPECT_EQ(a.publisherCountryCode, b.publisherCountryCode);
-    EXPECT_EQ(a.vendorConsents.maxVendorId, b.vendorConsents.maxVendorId);
-    EXPECT_EQ(a.vendorConsents.vendors, b.vendorConsents.vendors);
-    EXPECT_EQ(a.vendorLegitimateInterests.maxVendorId, b.vendorLegitimateInterests.maxVendorId);
-    EXPECT_EQ(a.vendorLegitimateInterests.vendors, b.vendorLegitimateInterests.vendors);
-    ASSERT_EQ(a.publisherRestrictions.size(), b.publisherRestrictions.size());
-    for (std::size_t i = 0; i < a.publisherRestrictions.size(); ++i) {
-        EXPECT_EQ(a.publisherRestrictions[i].purposeId, b.publisherRestrictions[i].purposeId);
-        EXPECT_EQ(a.publisherRestrictions[i].restrictionType, b.publisherRestrictions[i].restrictionType);
-        EXPECT_EQ(a.publisherRestrictions[i].vendors, b.publisherRestrictions[i].vendors);
-    }
 }
 
 TEST(TcString, EveryVersionTwoStringStartsWithC) {
@@ -103,7 +75,7 @@ TEST_P(TcStringRoundTrip, DecodesToWhatWasEncoded) {
     GetParam().change(core);
     auto decoded = DecodeTcCore(EncodeTcCore(core));
     ASSERT_TRUE(decoded.core) << decoded.error;
-    ExpectSame(core, *decoded.core);
+    ExpectSameTcCore(core, *decoded.core);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,7 +133,7 @@ TEST(TcString, OnlyTheCoreSegmentIsRead) {
                                 ".IFoEUQQgAIQwgIwQABAEAAAAOIAACAIAAAAQAIAgEAACEAAAAAgAQBAAAAAAAGBAAgAAAAAAAAFAAECAAAAAQ"
                                 "AAQAAAAAAAAAAAAAAAAAAAAAA");
     ASSERT_TRUE(decoded.core) << decoded.error;
-    ExpectSame(Sample(), *decoded.core);
+    ExpectSameTcCore(Sample(), *decoded.core);
 }
 
 TEST(TcString, EveryTruncationIsAnErrorNamingAField) {
