@@ -177,33 +177,46 @@ void Bot::Check() {
         }
     // The coins: never below nothing, only ever spent on a purchase the finger made, at the price
     // the spawn button showed, and only ever paid by one of the game's payments, of the amount it
-    // showed the frame before (two may fall in one frame).
+    // showed the frame before. Two payments may fall in one frame, and a payment may fall in the
+    // frame of a purchase (a collect reward due a quarter second after a merge, met by a tap on the
+    // spawn button): the change is then the payment less the price.
     int gold = prefs.GetInt("Gold", gold_);
     if (gold < 0) Fail(fmt::format("the coins are {}", gold));
-    if (gold < gold_ && !tutorial_) {
-        if (!purchasePrice_ || spent_ || gold_ - gold != *purchasePrice_)
-            Fail(purchasePrice_ && !spent_
-                     ? fmt::format("a purchase at {} took {} coins", *purchasePrice_, gold_ - gold)
-                     : fmt::format("{} coins went with no purchase", gold_ - gold));
-        spent_ = true;
-    }
-    if (gold > gold_ && !tutorial_) {
+    if (gold != gold_ && !tutorial_) {
         std::vector<int> payments = payments_;
         if (saleRefund_) payments.push_back(*saleRefund_);
-        int paid = gold - gold_;
-        bool explained = false;
-        for (std::size_t i = 0; i < payments.size() && !explained; ++i) {
-            explained = payments[i] == paid;
-            for (std::size_t j = i + 1; j < payments.size() && !explained; ++j)
-                explained = payments[i] + payments[j] == paid;
+        // Every sum of at most two of the payments, with whether it takes in the sale's refund.
+        struct Paid {
+            int amount;
+            bool refund;
+        };
+        std::vector<Paid> paid{{0, false}};
+        auto isRefund = [&](std::size_t i) { return saleRefund_ && i + 1 == payments.size(); };
+        for (std::size_t i = 0; i < payments.size(); ++i) {
+            paid.push_back({payments[i], isRefund(i)});
+            for (std::size_t j = i + 1; j < payments.size(); ++j)
+                paid.push_back({payments[i] + payments[j], isRefund(i) || isRefund(j)});
         }
-        if (!explained) {
+        bool purchasePending = purchasePrice_ && !spent_;
+        int change = gold - gold_;
+        std::optional<std::pair<Paid, bool>> explanation;  // the payments, and whether the price went
+        for (const Paid& p : paid) {
+            if (p.amount == change && p.amount != 0) explanation = {p, false};
+            if (purchasePending && p.amount - *purchasePrice_ == change) explanation = {p, true};
+            if (explanation) break;
+        }
+        if (!explanation) {
             std::string shown;
             for (int p : payments)
                 shown += (shown.empty() ? "" : ", ") + std::to_string(p);
-            Fail(fmt::format("{} coins came with no payment of that amount (payments shown: {})", paid, shown));
+            if (change < 0)
+                Fail(purchasePending ? fmt::format("a purchase at {} took {} coins (payments shown: {})",
+                                                   *purchasePrice_, -change, shown.empty() ? "none" : shown)
+                                     : fmt::format("{} coins went with no purchase", -change));
+            Fail(fmt::format("{} coins came with no payment of that amount (payments shown: {})", change, shown));
         }
-        if (saleRefund_ && paid >= *saleRefund_) saleRefund_.reset();
+        if (explanation->second) spent_ = true;
+        if (explanation->first.refund) saleRefund_.reset();
     }
     gold_ = gold;
     // What the game would pay now: the collect mission's reward, the two multiplied rewards, the

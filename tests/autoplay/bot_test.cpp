@@ -21,6 +21,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/host/HeadlessApp.h"
+#include "platform/host/PathResolver.h"
 #include "platform/host/Registration.h"
 #include "scenes/GameScenes.h"
 #include "support/AllocationCounter.h"
@@ -121,6 +122,42 @@ TEST_F(BotTest, EachInvariantCatchesAPlantedBreach) {
         // The report names the seed, and the frame where the breach was planted or found soon after.
         EXPECT_THAT(played.output, HasSubstr("FAIL seed 5 level "));
         EXPECT_THAT(played.output, HasSubstr("last log lines:"));
+    }
+}
+
+// A payment due in the very frame a purchase is charged (a collect reward a quarter second after a
+// merge, met by a tap on the spawn button): the coins change by the payment less the price. Planted on
+// the first purchase after the tutorial, once with the reward the game shows and once with another.
+TEST_F(BotTest, APaymentInTheFrameOfAPurchaseIsNoBreachUnlessItsAmountWasNeverShown) {
+    const struct {
+        int offByCoins;
+        bool breach;
+    } cases[] = {{0, false}, {13, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offByCoins);
+        int lastGold = -1;
+        bool planted = false;
+        Played played = Play(Levels(3, 5), [&](HeadlessApp& app, long long) {
+            // Coins enough to buy from the start: given while the tutorial runs, whose coins the ledger
+            // leaves to it.
+            if (app.prefs().GetInt("TutorialDone", 0) != 1) app.prefs().Set("Gold", Engine::PrefValue(int32_t{5000}));
+            int gold = app.prefs().GetInt("Gold", 0);
+            if (!planted && app.prefs().GetInt("TutorialDone", 0) == 1 && lastGold >= 0 && gold < lastGold) {
+                Engine::Host::Resolved reward = Engine::Host::Resolve(app.runtime(), "MissionsManager.GetCollectRewradValue");
+                ASSERT_TRUE(reward.ok());
+                int paid = static_cast<int>(Engine::Host::NumberOf(reward).value_or(0)) + c.offByCoins;
+                app.prefs().Set("Gold", Engine::PrefValue(int32_t{gold + paid}));
+                gold += paid;
+                planted = true;
+            }
+            lastGold = gold;
+        });
+        ASSERT_TRUE(planted) << played.output;
+        EXPECT_EQ(played.status, c.breach ? 1 : 0) << played.output;
+        if (c.breach) {
+            ASSERT_EQ(played.summary.failures.size(), 1u) << played.output;
+            EXPECT_THAT(played.summary.failures[0], HasSubstr("came with no payment of that amount"));
+        }
     }
 }
 
