@@ -17,6 +17,7 @@
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/host/HeadlessApp.h"
 #include "platform/host/PathResolver.h"
+#include "platform/sim/FaultProfile.h"
 #include "platform/sim/LoadFaultProfile.h"
 #include "platform/sim/RemoteConfigServer.h"
 #include "platform/sim/SimSettings.h"
@@ -34,8 +35,20 @@ constexpr int kBoardWidth = 5, kBoardHeight = 3;
 constexpr int kLowestCell = -2, kHighestCell = 40;
 constexpr int kDragSteps = 8;
 constexpr std::size_t kLogLines = 50;
+// How long start-up may hold before the player gives up on it (game time).
+constexpr long long kStartupHoldFrames = 60 * 90;
 // A frame whose object count changes by this many has loaded a scene.
 constexpr long long kSceneLoadObjects = 200;
+
+// The plug-in starts the installed fault profile has left unanswered so far.
+int SilentStarts() {
+    std::shared_ptr<Sim::FaultDraws> faults = Sim::InstalledFaults();
+    if (!faults) return 0;
+    int silent = 0;
+    for (const auto& [mode, met] : faults->Met())
+        if (mode.starts_with("start.") && mode.ends_with(".silent")) silent += met;
+    return silent;
+}
 
 std::string CellKey(int x, int y) { return fmt::format("BulletGridCell :({}, {})", x, y); }
 
@@ -488,9 +501,14 @@ void Bot::Launch() {
     options.seed = options_.seed;
     options.services = services;
     app_ = std::make_unique<HeadlessApp>(host_.scenes(), std::move(options));
+    launchFrame_ = summary_.frames;
+    silentStartsBefore_ = SilentStarts();
     app_->Launch(kStartupScene, kFrameTime);
     gold_ = app_->prefs().GetInt("Gold", 0);
+    payments_.clear();
 }
+
+bool Bot::SilentStartThisLaunch() const { return SilentStarts() > silentStartsBefore_; }
 
 int Bot::Run() {
     if (options_.faults) {
@@ -530,6 +548,23 @@ int Bot::Run() {
                 Act();
                 if (ads->violations().size() > adBreaches) Fail(ads->violations()[adBreaches]);
                 adBreaches = ads->violations().size();
+                // Start-up waits for every plug-in with no time-out of its own: a start that never
+                // answers holds it for good, and the player closes the app and opens it again. Held
+                // with every start answered, it is the game that is stuck.
+                if (app_->runtime().ActiveScene().buildIndex == kStartupScene &&
+                    summary_.frames - launchFrame_ > kStartupHoldFrames) {
+                    if (!SilentStartThisLaunch())
+                        Fail(fmt::format("start-up has held for {} s with no plug-in start left unanswered by the fault profile",
+                                         kStartupHoldFrames / 60));
+                    Note("start-up held by a plug-in start that never answered: the app is closed and opened again");
+                    ++summary_.restarts;
+                    app_.reset();
+                    Launch();
+                    ads.emplace(AdInvariants::Sources{&app_->adViewer(), &app_->directAds(), &app_->mediationAds(),
+                                                      &app_->outbox()});
+                    adBreaches = 0;
+                    continue;
+                }
                 int level = Prefs("LevelNumber", level_);
                 if (level != level_) {
                     ++summary_.levels;
@@ -569,9 +604,9 @@ int Bot::Run() {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     out_ << fmt::format(
         "autoplay seed {}: {} levels, {} frames, {:.1f} s simulated in {:.1f} s, {:.2f} levels/s, {} checks, {} "
-        "failures\n",
+        "failures, {} restarts after a held start-up\n",
         options_.seed, summary_.levels, summary_.frames, summary_.seconds, wall,
-        wall > 0 ? summary_.levels / wall : 0.0, summary_.checks, summary_.failures.size());
+        wall > 0 ? summary_.levels / wall : 0.0, summary_.checks, summary_.failures.size(), summary_.restarts);
     return summary_.failures.empty() ? 0 : 1;
 }
 

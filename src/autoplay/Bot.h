@@ -57,6 +57,10 @@ public:
         double seconds = 0;  // simulated
         long long checks = 0;
         std::vector<std::string> failures;
+        // Launches given up on: start-up held by a plug-in's start that never answered (the start-up
+        // sequence waits for every plug-in, with no time-out), closed and opened again as a player
+        // would.
+        int restarts = 0;
     };
 
     Bot(const Engine::Host::HostRegistration& host, Options options, std::ostream& out);
@@ -79,6 +83,7 @@ private:
     class Ring;
 
     void Launch();
+    bool SilentStartThisLaunch() const;
     void Act();
     bool TapButton(const char* operation, std::optional<int> argument = std::nullopt);
     void TapAt(float x, float y);
@@ -119,6 +124,9 @@ private:
     std::vector<int> payments_;     // what the game showed it would pay, as of the last frame
     bool tutorial_ = true;          // the tutorial sets the coins itself
     int maxObjects_ = -1;  // the gameplay scene's objects after its first level
+    long long launchFrame_ = 0;  // the frame count when the app was last launched
+    // Silent plug-in starts the fault profile had drawn when the app was last launched.
+    int silentStartsBefore_ = 0;
 };
 
 // Registers the bot as the game's way of playing itself (`tesslin --autoplay`).

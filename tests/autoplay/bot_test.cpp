@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/host/HeadlessApp.h"
 #include "platform/host/PathResolver.h"
 #include "platform/host/Registration.h"
+#include "platform/sim/SimSettings.h"
 #include "scenes/GameScenes.h"
 #include "support/AllocationCounter.h"
 
@@ -33,6 +35,8 @@ using testing::HasSubstr;
 
 // After the first level's panels (the tutorial is over, the second level's board is up).
 constexpr long long kPlantFrame = 1500;
+// A seed whose first launch draws a silent start from a profile of even chances (its third does not).
+constexpr uint64_t kSilentFirstStartSeed = 1;
 
 struct Played {
     int status = -1;
@@ -241,6 +245,39 @@ TEST_F(BotTest, AFaultProfileThatCannotBeReadPlaysNothing) {
     EXPECT_EQ(played.status, 2);
     EXPECT_EQ(played.summary.frames, 0);
     EXPECT_THAT(played.output, HasSubstr("no-such-profile.json: error: "));
+}
+
+}  // namespace
+
+namespace {
+
+// A plug-in start that never answers holds start-up for good, as the start-up sequence is made to:
+// the bot closes the app and opens it again, and plays on.
+TEST_F(BotTest, AStartUpHeldByASilentStartIsRestartedAndPlayedOn) {
+    std::filesystem::path profile = std::filesystem::temp_directory_path() / "tesslin-bot-silent-start.json";
+    std::ofstream(profile) << R"({"start": {"direct": {"silent": 0.5}, "mediation": {"silent": 0.5}}})";
+    Autoplay::Bot::Options options = Levels(2, kSilentFirstStartSeed);
+    options.faults = profile;
+    Played played = Play(options);
+    std::filesystem::remove(profile);
+    EXPECT_EQ(played.status, 0) << played.output;
+    EXPECT_EQ(played.summary.levels, 2);
+    EXPECT_GE(played.summary.restarts, 1) << played.output;
+    EXPECT_THAT(played.output, HasSubstr(fmt::format("{} restarts after a held start-up", played.summary.restarts)));
+}
+
+// Held with every start answered (here the world's settings silence the starts, which the fault
+// profile knows nothing of), start-up is the game stuck.
+TEST_F(BotTest, AStartUpHeldWithNoSilentStartDrawnStopsTheRun) {
+    Played played = Play(Levels(1, 5), [](HeadlessApp&, long long frame) {
+        if (frame != 1) return;
+        auto& settings = const_cast<Sim::SimSettings&>(Sim::Settings());  // the bot's own world
+        settings.start["direct"] = Sim::StartOutcome::Silent;
+    });
+    EXPECT_EQ(played.status, 1);
+    ASSERT_EQ(played.summary.failures.size(), 1u) << played.output;
+    EXPECT_THAT(played.summary.failures[0], HasSubstr("start-up has held for 90 s"));
+    EXPECT_EQ(played.summary.restarts, 0);
 }
 
 }  // namespace
