@@ -79,6 +79,23 @@ void AdInvariants::Check(double realtime, bool foreground) {
     paidAtMostEarned("direct", direct_);
     paidAtMostEarned("mediation", mediation_);
 
+    if (sources_.viewer) {
+        // Every show asked of a network passes the viewer first, which keeps those asked over an ad.
+        if (int over = sources_.viewer->showsAskedOverAnAd(); over > askedOverAnAd_) {
+            std::vector<std::string> asked = sources_.viewer->AskedOverAnAd();
+            for (int i = askedOverAnAd_; i < over; ++i)
+                violations_.push_back(fmt::format("at {:.2f} s: a full-screen show was asked for while another "
+                                                  "full-screen ad was up ({})",
+                                                  now_, asked[static_cast<std::size_t>(i)]));
+            askedOverAnAd_ = over;
+        }
+        int up = sources_.viewer->fullScreenUp();
+        if (up > 1)
+            Report("two up", fmt::format("{} full-screen ads are up at once", up));
+        else
+            Clear("two up");
+    }
+
     // A show raises the layer's flag before any ad is up, and one that fails lowers it a second
     // after the failure: each show asked of an SDK, put up or refused, starts the wait again.
     int showActivity = ShowActivity();

@@ -10,6 +10,10 @@
 //     does not believe an ad is up (SDKManager::IsAdShowing, the direct network's app-open flag);
 //   - by then, too, no full-screen format's status says Loaded when its last ad to go up on the
 //     screen came after its last fill: a shown ad has used up its load.
+//   - at most one full-screen ad is up at a time, and the layer never asks either network for a
+//     full-screen show while one is up (whatever the network then does with it: the viewer refuses
+//     a second, but the layer's own guard is what must keep it from being asked). Shows refused for
+//     other reasons (nothing loaded, the viewer making it fail) are no breach of this.
 //
 // Call Check after every frame (and every step of time under an ad); it records each breach once
 // per episode, with the time and what was found, so a long run lists each fault where it began.
@@ -80,6 +84,7 @@ private:
     double lastRead_ = -1;
     int lastEarned_ = 0;
     int lastShowActivity_ = 0;
+    int askedOverAnAd_ = 0;  // shows asked for over an ad, as far as reported
     double clearSince_ = -1;  // since when no ad has been up with the app in front; -1: not clear now
     std::vector<std::string> violations_;
     std::vector<std::string> open_;  // breaches being reported now, by key (each reported once)

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -277,6 +278,88 @@ TEST_F(AdInvariantsTest, FindsARewardPaidTwiceAFlagLeftUpAndAStatusLeftLoaded) {
                 ::testing::HasSubstr("AdsManager.MaxRewardedCallBack is Loaded for an ad that was shown"));
     EXPECT_THAT(invariants.violations()[3],
                 ::testing::HasSubstr("at the end: 1 rewards earned on the mediation network, 2 paid"));
+}
+
+// A full-screen show asked of either network while another full-screen ad is up is a breach,
+// whatever the network then does with it (the viewer turns a second ad away, an unloaded format has
+// nothing to show). The layer's own show calls under an ad are turned away by its guard before any
+// network hears of them, and shows refused with no ad up are no breach of this.
+TEST_F(AdInvariantsTest, FindsAShowAskedForWhileAnotherAdIsUp) {
+    Autoplay::AdInvariants invariants = Invariants();
+    Start(invariants);
+    settings.viewerSeconds = 3;
+    for (const char* format : {"interstitial", "rewarded"}) {
+        settings.SetLoad("mediation", format, Sim::LoadOutcome::Fill, 0.5);
+        settings.SetLoad("direct", format, Sim::LoadOutcome::Fill, 0.5);
+    }
+    auto loadAll = [&] {
+        layer.max->LoadInterstitial();
+        layer.max->LoadRewardedAd();
+        layer.admob->RequestInterstitial();
+        RunFor(1.5, invariants);
+        ASSERT_EQ(layer.gate->MaxIntersitialCallBack, AdCallBack::Loaded);
+        ASSERT_EQ(layer.gate->MaxRewardedCallBack, AdCallBack::Loaded);
+        ASSERT_TRUE(layer.admob->interstitial);
+    };
+    const struct {
+        const char* name;
+        bool underAd;  // asked while the layer's mediation rewarded ad is up
+        std::function<void()> ask;
+        int asks;              // shows it asks of the networks
+        const char* reported;  // nullptr: no breach
+    } cases[] = {
+        {"mediation, loaded, over an ad", true,
+         [&] { app_->mediationAds().ShowInterstitial(layer.max->InterstitialAdUnitId); }, 1,
+         "(mediation interstitial over mediation rewarded)"},
+        {"mediation, nothing loaded, over an ad", true,
+         [&] { app_->mediationAds().ShowRewardedInterstitialAd(layer.max->RewardedInterstitialAdUnitId); }, 1,
+         "(mediation rewardedinterstitial over mediation rewarded)"},
+        {"direct, loaded, over an ad", true, [&] { layer.admob->interstitial->Show(); }, 1,
+         "(direct interstitial over mediation rewarded)"},
+        {"the layer's own calls under an ad", true,
+         [&] {
+             layer.max->ShowInterstitial();
+             layer.admob->ShowInterstitial();
+             layer.admob->ShowRewardBasedVideo();
+         },
+         0, nullptr},
+        {"nothing loaded, no ad up", false,
+         [&] { app_->mediationAds().ShowRewardedInterstitialAd(layer.max->RewardedInterstitialAdUnitId); }, 1,
+         nullptr},
+        {"the viewer fails it, no ad up", false,
+         [&] {
+             settings.viewer = Sim::ViewerOutcome::Fail;
+             layer.max->ShowInterstitial();
+             RunFor(0.5, invariants);
+             settings.viewer = Sim::ViewerOutcome::Watch;
+         },
+         1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadAll();
+        std::size_t before = invariants.violations().size();
+        int asked = app_->adViewer().showsAsked();
+        if (c.underAd) {
+            layer.max->ShowRewardedAd();
+            RunFor(0.5, invariants);
+            ASSERT_TRUE(app_->AdCovers());
+        }
+        c.ask();
+        RunFor(Autoplay::AdInvariants::kSettleSeconds + 3, invariants);
+        EXPECT_EQ(app_->adViewer().showsAsked() - asked, (c.underAd ? 1 : 0) + c.asks);
+        std::vector<std::string> found(invariants.violations().begin() + static_cast<long>(before),
+                                       invariants.violations().end());
+        if (c.reported) {
+            ASSERT_EQ(found.size(), 1u) << Listed(found);
+            EXPECT_THAT(found[0], ::testing::HasSubstr("a full-screen show was asked for while another full-screen "
+                                                       "ad was up"));
+            EXPECT_THAT(found[0], ::testing::HasSubstr(c.reported));
+        } else {
+            EXPECT_TRUE(found.empty()) << Listed(found);
+        }
+    }
+    EXPECT_EQ(app_->adViewer().fullScreenUp(), 0);
 }
 
 // Rewards paid by earlier launches on the same data folder are in its outbox too; they are not this

@@ -88,6 +88,7 @@ AdViewerSim::ShowResult AdViewerSim::Show(const std::string& network, const std:
                 current_.reset();
                 onEnd_ = nullptr;
                 ++dismissed_;
+                ++gone_;
             },
             Delivery::Worker);
         return ShowResult::Shown;
@@ -107,6 +108,7 @@ void AdViewerSim::End(uint64_t show, bool watched) {
         std::lock_guard lock(mutex_);
         if (!current_ || show != showId_) return;  // closed or dismissed before its time was up
         current_.reset();
+        ++gone_;
         onEnd = std::move(onEnd_);
         onEnd_ = nullptr;
     }
@@ -130,6 +132,7 @@ bool AdViewerSim::Dismiss() {
     current_.reset();
     onEnd_ = nullptr;
     ++dismissed_;
+    ++gone_;
     return true;
 }
 
@@ -158,6 +161,33 @@ int AdViewerSim::dismissed() const {
     return dismissed_;
 }
 
+void AdViewerSim::Asked(const std::string& network, const std::string& format) {
+    std::lock_guard lock(mutex_);
+    ++asked_;
+    if (current_)
+        askedOverAnAd_.push_back(network + " " + format + " over " + current_->network + " " + current_->format);
+}
+
+int AdViewerSim::showsAsked() const {
+    std::lock_guard lock(mutex_);
+    return asked_;
+}
+
+int AdViewerSim::showsAskedOverAnAd() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(askedOverAnAd_.size());
+}
+
+std::vector<std::string> AdViewerSim::AskedOverAnAd() const {
+    std::lock_guard lock(mutex_);
+    return askedOverAnAd_;
+}
+
+int AdViewerSim::fullScreenUp() const {
+    std::lock_guard lock(mutex_);
+    return shown_ - gone_;
+}
+
 void AdViewerSim::Inspect(Engine::Inspector& in) {
     in.Property("showing", [this] { return Covers(); });
     in.Property("network", [this] {
@@ -179,6 +209,8 @@ void AdViewerSim::Inspect(Engine::Inspector& in) {
     in.Property("timeLeft", [this] { return TimeLeft(); });
     in.Property("shown", [this] { return fullScreenShown(); });
     in.Property("dismissed", [this] { return dismissed(); });
+    in.Property("asked", [this] { return showsAsked(); });
+    in.Property("askedOverAnAd", [this] { return showsAskedOverAnAd(); });
     // Visible views per network and format: "AdViewer.directBanners", "AdViewer.mediationMRecs".
     in.Property("directBanners", [this] { return VisibleViews("direct", "banner"); });
     in.Property("directMRecs", [this] { return VisibleViews("direct", "mrec"); });

@@ -85,6 +85,19 @@ public:
     int fullScreenShown() const;
     int dismissed() const;
 
+    // ---- what the app asked for
+    // A network was asked to put a full-screen ad up, before it looks at whether it has one loaded
+    // or the viewer takes it: every such ask is noted here, whatever comes of it. One asked for
+    // while another ad is on the screen is kept, as "<network> <format> over <network> <format>":
+    // an app must never ask for that.
+    void Asked(const std::string& network, const std::string& format);
+    int showsAsked() const;
+    int showsAskedOverAnAd() const;
+    std::vector<std::string> AskedOverAnAd() const;
+    // Full-screen ads put up and not yet gone (ended, closed or taken away): the screen holds one
+    // at most, so this is 0 or 1 unless a second was ever put up over the first.
+    int fullScreenUp() const;
+
     // "AdViewer.showing", "AdViewer.format", "AdViewer.directBanners", … and `call AdViewer.Close`.
     void Inspect(Engine::Inspector& in);
 
@@ -98,6 +111,9 @@ private:
     std::function<void(bool)> onEnd_;
     uint64_t showId_ = 0;
     int shown_ = 0, dismissed_ = 0;
+    int gone_ = 0;  // shows put up that have left the screen
+    int asked_ = 0;
+    std::vector<std::string> askedOverAnAd_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 

@@ -135,6 +135,7 @@ protected:
         std::shared_ptr<Core> core = core_.lock();
         if (!core) return;
         core->Count(core->events, format_ + "ShowRequests");  // counted as asked, put up or not
+        core->viewer.Asked(kNetwork, format_);
         auto self = this->shared_from_this();
         auto fail = [&](int code, const char* message) {
             Sdk::AdError error{code, message};

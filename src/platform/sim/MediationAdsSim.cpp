@@ -206,6 +206,7 @@ struct MediationAdsSim::Core : std::enable_shared_from_this<Core> {
 
     void ShowFullScreen(const std::string& format, const std::string& adUnitId, const std::string& placement) {
         Heard(format, "ShowRequests");  // counted as asked, put up or not
+        viewer.Asked(kNetwork, format);
         Sdk::MediationAdInfo info;
         bool ready = false;
         {
