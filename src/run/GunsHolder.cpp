@@ -44,11 +44,15 @@ int32_t GunsHolder::ClampedIndex(int32_t value) const {
 int32_t GunsHolder::CurrentGunIndex() const {
     const int32_t saved = PlayerPrefs::GetInt(kCurrentGunIndexKey, 0);
     const int32_t index = ClampedIndex(saved);
-    if (index != saved && !gunSettings.empty())
-        // The setter never saves such a value; reading it as the nearest model keeps the list in range.
+    if (index != saved && !gunSettings.empty()) {
+        // The setter never saves such a value; reading it as the nearest model keeps the list in range,
+        // and saving that model back leaves the store with a value the game could have written (and
+        // the damage reported once, not at every read). Without models there is no range to repair to.
         Debug::LogError("GunsHolder: saved value " + std::to_string(saved) + " under \"" +
                         std::string(kCurrentGunIndexKey) + "\" is outside the " + std::to_string(gunSettings.size()) +
                         " gun models, read as " + std::to_string(index));
+        PlayerPrefs::SetInt(kCurrentGunIndexKey, index);
+    }
     return index;
 }
 

@@ -48,7 +48,8 @@ public:
     bool HandlingTransition() const { return handlingTransition_; }
     void SetHandlingTransition(bool value) { handlingTransition_ = value; }
 
-    // The saved gun model, "CurrentGunIndex" (0 when missing). Setting clamps to the list first.
+    // The saved gun model, "CurrentGunIndex" (0 when missing). Setting clamps to the list first; a
+    // saved value outside the list is reported, read as the nearest model and saved back as that.
     int32_t CurrentGunIndex() const;
     void SetCurrentGunIndex(int32_t value);
     // nullptr without gun models.

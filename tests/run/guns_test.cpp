@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -96,6 +99,48 @@ TEST_F(CarrierTest, ADamagedSavedGunIndexReadsAsTheNearestModelAndIsReported) {
     EXPECT_EQ(movement->speed, 8.f);
     EXPECT_TRUE(log.Contains("saved value 99 under \"CurrentGunIndex\""));
 }
+
+// What a saved index reads as at a launch, what the store holds afterwards, and whether it was
+// reported (the carrier's four models: 0 … 3).
+struct SavedGunIndexCase {
+    const char* name;
+    std::optional<int32_t> saved;  // nullopt: nothing saved
+    int32_t reads;
+    std::optional<int32_t> storedAfter;
+    bool reported;
+};
+
+std::ostream& operator<<(std::ostream& out, const SavedGunIndexCase& c) { return out << c.name; }
+
+class SavedGunIndex : public CarrierTest, public ::testing::WithParamInterface<SavedGunIndexCase> {};
+
+TEST_P(SavedGunIndex, AnIndexOutsideTheModelsIsSavedBackAsTheModelItReadsAsAndReportedOnce) {
+    const SavedGunIndexCase& c = GetParam();
+    if (c.saved) prefs.SetInt("CurrentGunIndex", *c.saved);
+    Launch();
+    RunFor(0.5f);
+    for (int read = 0; read < 3; ++read)
+        EXPECT_EQ(guns->CurrentGunIndex(), c.reads);
+    if (c.storedAfter) {
+        EXPECT_EQ(prefs.Get("CurrentGunIndex"), std::optional<PrefValue>(*c.storedAfter));
+    } else {
+        EXPECT_FALSE(prefs.HasKey("CurrentGunIndex"));
+    }
+    int reports = 0;
+    for (const auto& line : log.Lines())
+        reports += line.text.find("under \"CurrentGunIndex\"") != std::string::npos;
+    EXPECT_EQ(reports, c.reported ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SavedGunIndex,
+    ::testing::Values(SavedGunIndexCase{"Missing", std::nullopt, 0, std::nullopt, false},
+                      SavedGunIndexCase{"First", 0, 0, 0, false}, SavedGunIndexCase{"Last", 3, 3, 3, false},
+                      SavedGunIndexCase{"OnePastTheLast", 4, 3, 3, true}, SavedGunIndexCase{"FarAbove", 99, 3, 3, true},
+                      SavedGunIndexCase{"Largest", std::numeric_limits<int32_t>::max(), 3, 3, true},
+                      SavedGunIndexCase{"MinusOne", -1, 0, 0, true},
+                      SavedGunIndexCase{"Smallest", std::numeric_limits<int32_t>::min(), 0, 0, true}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(CarrierTest, AtTheStartTheCurrentModelSetsSpeedFireRateAndDamage) {
     prefs.SetInt("CurrentGunIndex", 1);
