@@ -282,6 +282,11 @@ bool FaultDraws::Network(bool set, double now) {
     return false;
 }
 
+bool FaultDraws::Dropped(double now) const {
+    std::lock_guard lock(mutex_);
+    return now < dropUntil_;
+}
+
 double FaultDraws::Delay() {
     return Meets("callbacks.delay") ? profile_.delaySeconds : 0.0;
 }
@@ -337,6 +342,13 @@ bool DrawNetwork(const SimSettings& s) {
     std::shared_ptr<FaultDraws> f = InstalledFaults();
     return f ? f->Network(s.network, Now()) : s.network;
 }
+
+bool NetworkDropped() {
+    std::shared_ptr<FaultDraws> f = InstalledFaults();
+    return f && f->Dropped(Now());
+}
+
+bool DeviceNetwork(const SimSettings& s) { return s.network && !NetworkDropped(); }
 
 double DrawDelay() {
     std::shared_ptr<FaultDraws> f = InstalledFaults();

@@ -66,6 +66,9 @@ public:
     // Whether the device reaches the internet now (the setting, unless a drop is under way or
     // begins with this check), `now` on the real-time clock.
     bool Network(bool set, double now);
+    // Whether a drop is under way at `now`, without a draw: what the device itself sees between the
+    // SDKs' checks (its reachability, its ping), which never start a drop of their own.
+    bool Dropped(double now) const;
     // Extra seconds before a callback comes (0 unless the delay fault is met).
     double Delay();
     bool DuplicateReward();
@@ -107,6 +110,11 @@ ViewerOutcome DrawViewer(const SimSettings& s);
 FetchOutcome DrawFetch(const SimSettings& s);
 bool DrawConsentFormFails(const SimSettings& s);
 bool DrawNetwork(const SimSettings& s);
+// Whether the device reaches the internet now as its own network state tells it (reachability, a
+// ping): the setting, less a drop an SDK's check began and that is not over yet. Draws nothing.
+bool DeviceNetwork(const SimSettings& s);
+// Whether such a drop is under way now (false without a profile).
+bool NetworkDropped();
 double DrawDelay();
 bool DrawDuplicateReward();
 double DrawRefreshSeconds(const SimSettings& s);

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Inspector.h"
+#include "platform/sim/FaultProfile.h"
 #include "platform/sim/OperationRefused.h"
 #include "platform/sim/SdkThreads.h"
 #include "platform/sim/SimSettings.h"
@@ -14,7 +15,8 @@ namespace Sim {
 namespace {
 
 // Answers after the settings' ping time when the network is up; never when it is down or the
-// settings say no answer comes. The answer arrives on the OS's thread, hence the atomics.
+// settings say no answer comes. A network that drops before the answer is due loses the answer as
+// well, as an echo reply is lost on a phone. The answer arrives on the OS's thread, hence the atomics.
 class SimulatedPing : public Android::Ping {
 public:
     struct State {
@@ -23,11 +25,12 @@ public:
     };
     SimulatedPing() : state_(std::make_shared<State>()) {
         const SimSettings& s = Settings();
-        if (!s.network || !s.pingMs) return;
+        if (!DeviceNetwork(s) || !s.pingMs) return;
         int ms = *s.pingMs;
         After(
             ms / 1000.0,
             [state = state_, ms] {
+                if (NetworkDropped()) return;
                 state->time.store(ms);
                 state->done.store(true);
             },
@@ -79,7 +82,7 @@ std::string SimulatedAndroid::GetAdvertisingId() {
 int SimulatedAndroid::SystemMemorySize() { return Settings().memoryMb; }
 
 Android::NetworkReachability SimulatedAndroid::InternetReachability() {
-    return Settings().network ? Android::NetworkReachability::ReachableViaLocalAreaNetwork
+    return DeviceNetwork(Settings()) ? Android::NetworkReachability::ReachableViaLocalAreaNetwork
                               : Android::NetworkReachability::NotReachable;
 }
 

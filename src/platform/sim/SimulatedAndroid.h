@@ -1,6 +1,7 @@
 #pragma once
 // The simulated Android device behind the bridge. Memory, reachability and the ping's answer come
-// from the simulator settings as they are when asked; the UI thread is a real worker thread run at
+// from the simulator settings as they are when asked, and reachability and the ping see a network
+// drop of the fault profile while it lasts (FaultProfile.h, DeviceNetwork); the UI thread is a real worker thread run at
 // the frame point (SdkThreads.h); toasts, dialogs, activity calls, started activities and opened
 // addresses are recorded for checks, and a shown dialog's button can be pressed from outside
 // (the scenario driver's `call Android.PressDialogButton "OK"`).

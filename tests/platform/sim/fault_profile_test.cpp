@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "AdsSimFixture.h"
 #include "platform/sim/FaultProfile.h"
 #include "platform/sim/LoadFaultProfile.h"
+#include "platform/sim/SimulatedAndroid.h"
 
 namespace SimTest {
 namespace {
@@ -291,6 +293,52 @@ TEST_F(FaultedSimsTest, BackgroundingTakesTheAdAwayWithNoCloseEvent) {
     EXPECT_FALSE(viewer->Covers());
     EXPECT_EQ(closed, 0);
     EXPECT_EQ(rewards, 0);
+}
+
+// The device sees a drop an SDK met as a phone would: not reachable, and its ping gets no answer,
+// until the network comes back; then both are as before.
+TEST_F(FaultedSimsTest, ADroppedNetworkIsSeenByTheDevicesReachabilityAndPingUntilItComesBack) {
+    using Android::NetworkReachability;
+    Install(R"({"network": {"drop": 1, "dropSeconds": 4}})");
+    Sim::SimulatedAndroid device;
+    EXPECT_EQ(device.InternetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);  // no drop yet
+    auto before = device.StartPing("8.8.8.8");
+    Advance(0.1);
+    EXPECT_TRUE(before->isDone());
+    EXPECT_EQ(before->time(), 30);
+
+    // The direct network's start reaches the network and meets the drop.
+    std::optional<Sdk::InitializationStatus> status;
+    direct->Initialize([&](const Sdk::InitializationStatus& s) { status = s; });
+    const double droppedAt = Now();
+    EXPECT_EQ(device.InternetReachability(), NetworkReachability::NotReachable);
+    auto during = device.StartPing("8.8.8.8");
+    Advance(2.0);
+    EXPECT_FALSE(during->isDone());
+    EXPECT_EQ(during->time(), -1);
+    EXPECT_EQ(device.InternetReachability(), NetworkReachability::NotReachable);
+    ASSERT_TRUE(status.has_value());
+
+    Advance(droppedAt + 4.0 - Now() + 0.05);
+    EXPECT_EQ(device.InternetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
+    auto after = device.StartPing("8.8.8.8");
+    Advance(0.1);
+    EXPECT_TRUE(after->isDone());
+    EXPECT_EQ(after->time(), 30);
+    EXPECT_FALSE(during->isDone());  // the echo sent into the drop never comes back
+    EXPECT_EQ(Sim::InstalledFaults()->Met()["network.drop"], 1);  // the device's reads drew nothing
+}
+
+TEST_F(FaultedSimsTest, APingUnderWayWhenTheNetworkDropsGetsNoAnswer) {
+    Install(R"({"network": {"drop": 1, "dropSeconds": 4}})");
+    settings.pingMs = 200;
+    Sim::SimulatedAndroid device;
+    auto ping = device.StartPing("8.8.8.8");
+    Advance(0.1);
+    EXPECT_FALSE(Sim::DrawNetwork(settings));  // an SDK's check drops the network before the answer
+    Advance(0.5);
+    EXPECT_FALSE(ping->isDone());
+    EXPECT_EQ(ping->time(), -1);
 }
 
 TEST_F(FaultedSimsTest, WithoutAProfileTheSettingsAloneDecide) {
