@@ -6,7 +6,6 @@
 
 #include <unistd.h>
 
-#include <CLI/CLI.hpp>
 #include <atomic>
 #include <cstdint>
 #include <new>
@@ -24,6 +23,7 @@
 #include <utility>
 
 #include "platform/engine/SceneManager.h"
+#include "platform/host/CommandLine.h"
 #include "platform/host/ScenarioRunner.h"
 #include "platform/host/TestScenes.h"
 #include "platform/sim/SimSettings.h"
@@ -63,26 +63,6 @@ void operator delete[](void* p, std::size_t) noexcept { GiveBack(p); }
 
 namespace {
 
-void Usage(std::ostream& out) {
-    out << "usage: tesslin --scenario FILE [--sim-profile FILE] [--data-dir DIR] [--seed N] [--window WxH]\n"
-           "       tesslin [--window WxH] [--data-dir DIR] [--seed N] [--screenshot FILE]\n"
-           "       tesslin --autoplay LEVELS [--seed N] [--faults PROFILE] [--data-dir DIR]\n";
-}
-
-// "540x960" into its two sizes.
-bool ParseWindow(const std::string& text, int& width, int& height) {
-    auto x = text.find('x');
-    if (x == std::string::npos) return false;
-    char* end = nullptr;
-    long w = std::strtol(text.c_str(), &end, 10);
-    if (end != text.c_str() + x) return false;
-    long h = std::strtol(text.c_str() + x + 1, &end, 10);
-    if (*end != '\0' || w < 16 || h < 16 || w > 8192 || h > 8192) return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
-}
-
 #if TESSLIN_DESKTOP
 // Where the game keeps its saved values between runs: $XDG_DATA_HOME/tesslin or ~/.local/share/tesslin.
 std::filesystem::path DefaultDataDir() {
@@ -95,7 +75,7 @@ std::filesystem::path DefaultDataDir() {
 
 void Describe(const Engine::SceneRegistry& scenes) {
     std::cout << "tesslin: the engine layer and the headless scenario driver.\n";
-    Usage(std::cout);
+    Engine::Host::PrintUsage(std::cout);
     std::cout << "Scenes in this build:\n";
     for (const auto& [index, scene] : scenes.All())
         std::cout << "  " << index << "  " << scene.name << "\n";
@@ -111,67 +91,6 @@ void Describe(const Engine::SceneRegistry& scenes) {
                  "--autoplay LEVELS lets the bot play that many levels headless on the simulated clock, as fast as\n"
                  "it can, checking the game's invariants after every frame; --seed fixes its choices, so a failure\n"
                  "it prints is played again by the same seed. --faults reads the simulated world from a profile.\n";
-}
-
-// Reads the command line into the options; an exit status when the program ends here (the help
-// text, or a wrong argument: status 2, as for a wrong scenario line).
-std::optional<int> ParseArguments(int argc, char** argv, const Engine::SceneRegistry& scenes,
-                                  std::optional<std::string>& scenario, Engine::Host::ScenarioRunner::Options& options,
-                                  std::optional<std::pair<int, int>>& window, std::optional<std::string>& screenshot,
-                                  std::optional<int>& autoplay, std::optional<std::string>& faults) {
-    CLI::App app{"tesslin: the game, its headless scenario driver and its desktop window", "tesslin"};
-    app.set_help_flag();  // the help text lists the build's scenes, so it is ours
-    bool help = false;
-    std::string seed, windowText;
-    app.add_flag("-h,--help", help, "tells what this build can do");
-    app.add_option("--scenario", scenario, "plays the scenario FILE");
-    auto* dataDir = app.add_option("--data-dir", "where the saved values, outboxes and log live");
-    auto* seedGiven = app.add_option("--seed", seed, "fixes every random draw (default 1)");
-    app.add_option("--window", windowText, "the window's size, WIDTHxHEIGHT in pixels");
-    app.add_option("--screenshot", screenshot, "writes the first frame after start-up to FILE and quits");
-    auto* simProfile = app.add_option("--sim-profile", "reads the simulated outside world from the JSON FILE");
-    app.add_option("--autoplay", autoplay, "the bot plays LEVELS levels headless");
-    app.add_option("--faults", faults, "the fault profile the bot plays against");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "tesslin: " << e.what() << "\n";
-        Usage(std::cerr);
-        return 2;
-    }
-    if (help) {
-        Describe(scenes);
-        return 0;
-    }
-    if (*dataDir) options.dataDir = dataDir->as<std::string>();
-    if (*simProfile) options.simProfile = simProfile->as<std::string>();
-    if (*seedGiven) {
-        // Digits only: strtoull alone would take "-1" as the largest seed and "12abc" as 12.
-        char* end = nullptr;
-        unsigned long long value = std::strtoull(seed.c_str(), &end, 10);
-        if (seed.empty() || *end != '\0' || seed[0] == '-' || seed[0] == '+') {
-            std::cerr << "tesslin: --seed takes a whole number, not " << seed << "\n";
-            return 2;
-        }
-        options.seed = value;
-    }
-    if (autoplay && *autoplay < 1) {
-        std::cerr << "tesslin: --autoplay takes a number of levels above 0\n";
-        return 2;
-    }
-    if (faults && !autoplay) {
-        std::cerr << "tesslin: --faults is for --autoplay\n";
-        return 2;
-    }
-    if (!windowText.empty()) {
-        int w = 0, h = 0;
-        if (!ParseWindow(windowText, w, h)) {
-            std::cerr << "tesslin: --window takes WIDTHxHEIGHT in pixels (540x960), not " << windowText << "\n";
-            return 2;
-        }
-        window = std::make_pair(w, h);
-    }
-    return std::nullopt;
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -195,32 +114,43 @@ int main(int argc, char** argv) {
     Engine::Host::TestScenes::Register(host);
     Autoplay::Register(host);
 
-    std::optional<std::string> scenario, screenshot;
-    std::optional<std::pair<int, int>> window;
+#if TESSLIN_DESKTOP
+    constexpr bool kDesktop = true;
+#else
+    constexpr bool kDesktop = false;
+#endif
+    const Engine::Host::ParsedCommandLine parsed = Engine::Host::ParseCommandLine(argc, argv, kDesktop);
+    if (parsed.error) {
+        std::cerr << parsed.error->message << "\n";
+        if (parsed.error->usage) Engine::Host::PrintUsage(std::cerr);
+        return Engine::Host::CommandLineError::kStatus;
+    }
+    const Engine::Host::CommandLine& request = *parsed.request;
+    if (request.help) {
+        Describe(scenes);
+        return 0;
+    }
+    const std::optional<std::string>& scenario = request.scenario;
+    [[maybe_unused]] const std::optional<std::pair<int, int>>& window = request.window;
+    [[maybe_unused]] const std::optional<std::string>& screenshot = request.screenshot;
     Engine::Host::ScenarioRunner::Options options;
-    std::optional<int> autoplay;
-    std::optional<std::string> faults;
-    if (auto early = ParseArguments(argc, argv, scenes, scenario, options, window, screenshot, autoplay, faults))
-        return *early;
-    if (autoplay) {
-        if (scenario || window || screenshot || options.simProfile) {
-            std::cerr << "tesslin: --autoplay plays headless on its own: no --scenario, --window, --screenshot or "
-                         "--sim-profile\n";
-            return 2;
-        }
+    if (request.dataDir) options.dataDir = *request.dataDir;
+    if (request.simProfile) options.simProfile = *request.simProfile;
+    if (request.seed) options.seed = *request.seed;
+    if (request.autoplay) {
         if (!host.autoplay()) {
             std::cerr << "tesslin: this build registers no bot\n";
             return 2;
         }
-        Engine::Host::AutoplayRequest request;
-        request.levels = *autoplay;
-        request.seed = options.seed;
-        if (options.dataDir) request.dataDir = *options.dataDir;
-        if (faults) request.faults = *faults;
+        Engine::Host::AutoplayRequest autoplay;
+        autoplay.levels = *request.autoplay;
+        autoplay.seed = options.seed;
+        if (options.dataDir) autoplay.dataDir = *options.dataDir;
+        if (request.faults) autoplay.faults = *request.faults;
 #if !defined(__SANITIZE_ADDRESS__)
-        request.allocations = [] { return g_allocations.load(std::memory_order_relaxed); };
+        autoplay.allocations = [] { return g_allocations.load(std::memory_order_relaxed); };
 #endif
-        int status = host.autoplay()(host, request, std::cout);
+        int status = host.autoplay()(host, autoplay, std::cout);
         std::cout.flush();
         return status;
     }
@@ -245,11 +175,6 @@ int main(int argc, char** argv) {
         }
         return Engine::Desktop::RunDesktop(scenes, desktop, std::cerr);
 #else
-        if (options.dataDir || window || screenshot || options.simProfile) {
-            std::cerr << "tesslin: this build has no window: --data-dir, --window, --screenshot and --sim-profile need "
-                         "--scenario\n";
-            return 2;
-        }
         Describe(scenes);
         return 0;
 #endif
@@ -268,10 +193,6 @@ int main(int argc, char** argv) {
         std::signal(sig, OnFatalSignal);
 #endif
     options.file = *scenario;
-    if (screenshot) {
-        std::cerr << "tesslin: --screenshot is for the game; a scenario takes `screenshot FILE` lines\n";
-        return 2;
-    }
 #if TESSLIN_DESKTOP
     // --window draws the run as it plays (offscreen under SDL_VIDEODRIVER=offscreen), and plays its
     // sound on the simulated clock where there is a sound device.
@@ -285,11 +206,6 @@ int main(int argc, char** argv) {
             return 2;
         }
         options.display = drawing.get();
-    }
-#else
-    if (window) {
-        std::cerr << "tesslin: this build has no window (SDL2 was not found): --window cannot draw the run\n";
-        return 2;
     }
 #endif
     int status;
