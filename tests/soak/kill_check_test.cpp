@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/KillPoint.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SqlitePrefsStore.h"
 #include "soak/KillCheck.h"
@@ -219,6 +220,28 @@ TEST_F(KillCheckTest, OutboxLinesAreReadOneByOne) {
     found = KillSoak::CheckFolder(dir_, model);
     EXPECT_EQ(found.unreadableOutboxLines, 2) << testing::PrintToString(found.notes);
     EXPECT_TRUE(found.Failed());
+}
+
+TEST(KillPointTest, PointIsTwoWholeNumbers) {
+    struct Case {
+        const char* text;
+        bool ok;
+        uint64_t frame, writes;
+    };
+    const Case cases[] = {
+        {"725:8", true, 725, 8},    {"0:0", true, 0, 0},     {"18446744073709551615:3", true, UINT64_MAX, 3},
+        {"725", false, 0, 0},       {"725:", false, 0, 0},   {":8", false, 0, 0},
+        {"-1:8", false, 0, 0},      {"7:8:9", false, 0, 0},  {"7 :8", false, 0, 0},
+        {"18446744073709551616:0", false, 0, 0}, {"", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto point = Engine::KillPoint::ParsePoint(c.text);
+        ASSERT_EQ(point.has_value(), c.ok);
+        if (!point) continue;
+        EXPECT_EQ(point->frame, c.frame);
+        EXPECT_EQ(point->writes, c.writes);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/Inspector.h"
+#include "platform/engine/KillPoint.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThread.h"
 #include "platform/engine/MonoBehaviour.h"
@@ -67,6 +68,7 @@ void Runtime::TearDown() {
 // ---------------------------------------------------------------- the frame
 
 void Runtime::Frame(float frameTime) {
+    KillPoint::FrameBegins();
     ++clock.frameCount;
     float capped = std::min(frameTime, clock.maximumDeltaTime);
     clock.unscaledDeltaTime = capped;

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/KillPoint.h"
 #include "platform/engine/Log.h"
 
 namespace Engine {
@@ -293,17 +294,6 @@ std::string ForeignKeysMessage(const fs::path& file, const std::vector<std::stri
     return message + "); they read as missing and stay in the file until overwritten";
 }
 
-// The descriptor named by TESSLIN_PREFS_ACK_FD when it is a plain number above 2 that is open.
-int ReportDescriptor() {
-    const char* text = std::getenv("TESSLIN_PREFS_ACK_FD");
-    if (!text || !*text) return -1;
-    char* end = nullptr;
-    const long fd = std::strtol(text, &end, 10);
-    if (*end != '\0' || fd <= 2 || fd > std::numeric_limits<int>::max()) return -1;
-    if (fcntl(static_cast<int>(fd), F_GETFD) == -1) return -1;
-    return static_cast<int>(fd);
-}
-
 void Encode(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     for (const char c : text) {
@@ -390,7 +380,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const fs::path& file) {
     store->values_ = std::move(loaded.values);
     store->db_ = std::exchange(connection.db, nullptr);
     store->upsert_ = std::exchange(connection.upsert, nullptr);
-    store->reportFd_ = ReportDescriptor();
+    store->reportFd_ = KillPoint::ReportDescriptor();
     return store;
 }
 
@@ -445,6 +435,7 @@ bool SqlitePrefsStore::Set(std::string_view key, const PrefValue& value) {
         return false;
     }
     Report("ack", storedKey, it->second);
+    KillPoint::WriteConfirmed();
     return true;
 }
 
