@@ -24,6 +24,9 @@ expect 2 "not -1" --scenario "$scenario" --seed -1
 expect 2 "not 12abc" --scenario "$scenario" --seed 12abc
 expect 2 "not 10x" --scenario "$scenario" --window 10x
 expect 2 "not 9x9" --scenario "$scenario" --window 9x9
+expect 2 "below 2^64" --scenario "$scenario" --seed 18446744073709551616
+expect 2 "--screenshot takes a path" --screenshot "" --window 540x960
+expect 2 "--faults is for --autoplay" --scenario "$scenario" --faults x.json
 expect 2 "cannot read" --scenario /nonexistent/script.scn
 profiles="$(dirname "$scenario")/../driver/profiles"
 expect 2 '"consent.region": expected "eea" or "other"' --scenario "$scenario" --sim-profile "$profiles/broken.json"

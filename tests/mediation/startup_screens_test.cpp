@@ -3,11 +3,15 @@
 
 #include <gmock/gmock.h>
 
+#include <memory>
+#include <optional>
+
 #include "mediation/InternetChecker.h"
 #include "mediation/LoadingScript.h"
 #include "mediation/StartupFixture.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/sim/FaultProfile.h"
 
 namespace StartupTest {
 namespace {
@@ -129,6 +133,54 @@ TEST_F(ConnectivityWatcher, SwitchedOffOrOnlineItNeverOpens) {
     settings.network = false;
     RunFor(12);
     EXPECT_EQ(android.dialogsShown, 0);
+}
+
+// A network that drops at an SDK's check (the fault profile's drop) is away for the layer too, as
+// on a phone: the watcher opens its dialog and the ping probe before a full-screen show finds no
+// answer; once the network is back the probe answers in time and the watcher stays quiet.
+class DroppedNetwork : public ConnectivityWatcher {
+protected:
+    void SetUp() override {
+        ConnectivityWatcher::SetUp();
+        Sim::InstallFaults(std::make_shared<Sim::FaultDraws>(Drops(), 1));
+    }
+    void TearDown() override {
+        Sim::InstallFaults(nullptr);
+        ConnectivityWatcher::TearDown();
+    }
+    static Sim::FaultProfile Drops() {
+        Sim::FaultProfile profile;
+        profile.chance["network.drop"] = 1;
+        profile.dropSeconds = 8;
+        return profile;
+    }
+    // The probe's verdict, once it has one (its time-out counts frames, so it takes a few seconds).
+    std::optional<bool> Probe() {
+        std::optional<bool> answered;
+        sdk->CheckInternetPing("Probe", [&](bool inTime, const Android::Ping&) { answered = inTime; });
+        for (int step = 0; step < 100 && !answered; ++step)
+            RunFor(0.1);
+        return answered;
+    }
+};
+
+TEST_F(DroppedNetwork, IsSeenByTheWatcherAndThePingProbeUntilItComesBack) {
+    ASSERT_EQ(Probe(), std::optional<bool>(true));  // no SDK has met the network yet
+    sdk->StartCheckingInternetConnection = true;
+    RunFor(6);
+    EXPECT_EQ(android.dialogsShown, 0);
+
+    ASSERT_FALSE(Sim::DrawNetwork(settings));  // an ad load reaches the network and meets the drop
+    EXPECT_EQ(Probe(), std::optional<bool>(false));
+    EXPECT_EQ(android.dialogsShown, 1);
+    ASSERT_TRUE(android.dialog.has_value());
+    EXPECT_EQ(android.dialog->title, "No Internet Connection");
+
+    RunFor(8);  // the drop is over
+    ASSERT_TRUE(android.PressDialogButton("OK"));
+    EXPECT_EQ(Probe(), std::optional<bool>(true));
+    RunFor(6);
+    EXPECT_EQ(android.dialogsShown, 1);
 }
 
 }  // namespace
