@@ -59,19 +59,51 @@ std::vector<nlohmann::ordered_json> Outbox::Read(std::string_view service) const
     // The file holds the events of earlier launches on the same data folder as well.
     std::ifstream in(FileOf(service));
     std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        // A line too deep to be an event, or one that is no object, is not one the outbox wrote.
-        nlohmann::ordered_json parsed;
-        if (JsonNesting(line) <= kDeepestJson)
-            parsed = nlohmann::ordered_json::parse(line, nullptr, /*allow_exceptions=*/false);
-        if (!parsed.is_object()) {
-            Debug::LogError("outbox: unreadable line in " + FileOf(service).string());
-            continue;
-        }
-        events.push_back(std::move(parsed));
-    }
+    while (std::getline(in, line))
+        if (auto parsed = ParseLine(service, line)) events.push_back(std::move(*parsed));
     return events;
+}
+
+std::vector<nlohmann::ordered_json> Outbox::ReadNew(std::string_view service, std::uint64_t& cursor) const {
+    std::vector<nlohmann::ordered_json> events;
+    std::lock_guard lock(mutex_);
+    if (folder_.empty()) {
+        // In memory the cursor is a position in the list of every service's events.
+        for (; cursor < memory_.size(); ++cursor)
+            if (memory_[cursor].first == service) events.push_back(memory_[cursor].second);
+        return events;
+    }
+    // On file it is a byte offset, always just past a newline.
+    std::ifstream in(FileOf(service), std::ios::binary | std::ios::ate);
+    if (!in) return events;
+    const auto size = static_cast<std::uint64_t>(std::streamoff(in.tellg()));
+    if (size < cursor) cursor = 0;  // a shorter file is another file: it is read from its start
+    if (size == cursor) return events;
+    std::string text(size - cursor, '\0');
+    in.seekg(static_cast<std::streamoff>(cursor));
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::size_t start = 0;
+    std::string line;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        line.assign(text, start, end - start);
+        if (auto parsed = ParseLine(service, line)) events.push_back(std::move(*parsed));
+    }
+    cursor += start;
+    return events;
+}
+
+std::optional<nlohmann::ordered_json> Outbox::ParseLine(std::string_view service, const std::string& line) const {
+    if (line.empty()) return std::nullopt;
+    // A line too deep to be an event, or one that is no object, is not one the outbox wrote.
+    nlohmann::ordered_json parsed;
+    if (JsonNesting(line) <= kDeepestJson)
+        parsed = nlohmann::ordered_json::parse(line, nullptr, /*allow_exceptions=*/false);
+    if (!parsed.is_object()) {
+        Debug::LogError("outbox: unreadable line in " + FileOf(service).string());
+        return std::nullopt;
+    }
+    return parsed;
 }
 
 std::string Outbox::FieldText(const nlohmann::ordered_json& value) {

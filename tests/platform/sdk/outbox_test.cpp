@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Log.h"
 #include "platform/sdk/Outbox.h"
@@ -70,6 +72,44 @@ TEST_F(OutboxTest, LineCutByAnEarlierLaunchDoesNotSwallowTheNextEvents) {
         EXPECT_EQ(events[events.size() - 2]["name"], "b");
         EXPECT_EQ(events.back()["name"], "c");
     }
+}
+
+// A reader following the outbox gets each event once, in order, on file and in memory alike; on
+// file it also gets the events of an earlier launch, and a line not yet ended waits for its newline.
+TEST_F(OutboxTest, ReadNewGivesEachEventOnceAsTheOutboxGrows) {
+    auto names = [](const std::vector<nlohmann::ordered_json>& events) {
+        std::string out;
+        for (const auto& e : events)
+            out += e["name"].get<std::string>();
+        return out;
+    };
+    for (bool onFile : {true, false}) {
+        SCOPED_TRACE(onFile ? "on file" : "in memory");
+        Outbox outbox(onFile ? fs::path(dir_) : fs::path());
+        if (onFile) Write(outbox.FileOf("product"), "{\"service\":\"product\",\"name\":\"a\"}\n");
+        std::uint64_t cursor = 0;
+        EXPECT_EQ(names(outbox.ReadNew("product", cursor)), onFile ? "a" : "");
+        outbox.Append("product", "b");
+        outbox.Append("other", "x");
+        outbox.Append("product", "c");
+        EXPECT_EQ(names(outbox.ReadNew("product", cursor)), "bc");
+        EXPECT_EQ(names(outbox.ReadNew("product", cursor)), "");
+        outbox.Append("product", "d");
+        EXPECT_EQ(names(outbox.ReadNew("product", cursor)), "d");
+        EXPECT_EQ(names(outbox.Read("product")), onFile ? "abcd" : "bcd");
+    }
+    // Half a line at the end of the file (a writer part way through it) is left for the next read.
+    Outbox outbox(dir_);
+    const fs::path file = dir_ / "outbox-half.jsonl";
+    Write(file, "{\"service\":\"half\",\"name\":\"a\"}\n{\"service\":\"half\",");
+    std::uint64_t cursor = 0;
+    EXPECT_EQ(names(outbox.ReadNew("half", cursor)), "a");
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::app);
+        out << "\"name\":\"b\"}\n";
+    }
+    EXPECT_EQ(names(outbox.ReadNew("half", cursor)), "b");
+    EXPECT_TRUE(log_.Lines().empty());
 }
 
 }  // namespace
