@@ -28,17 +28,17 @@ std::string TextField(const nlohmann::ordered_json& event, const char* key) {
 
 AdInvariants::AdInvariants(Sources sources) : sources_(sources), paidBefore_(PaidInOutbox()) {}
 
-AdInvariants::Paid AdInvariants::PaidInOutbox() const {
-    Paid paid;
-    if (!sources_.outbox) return paid;
-    // Each reward paid into the game reports itself to product analytics, naming the network.
-    for (const auto& event : sources_.outbox->Read("product")) {
+AdInvariants::Paid AdInvariants::PaidInOutbox() {
+    if (!sources_.outbox) return outboxPaid_;
+    // Each reward paid into the game reports itself to product analytics, naming the network. Only
+    // the events since the last read are read: the outbox grows all through a long run.
+    for (const auto& event : sources_.outbox->ReadNew("product", outboxCursor_)) {
         if (TextField(event, "name") != "ad" || TextField(event, "action") != "reward_received") continue;
         std::string sdk = TextField(event, "sdk");
-        if (sdk == "admob") ++paid.direct;
-        if (sdk == "max") ++paid.mediation;
+        if (sdk == "admob") ++outboxPaid_.direct;
+        if (sdk == "max") ++outboxPaid_.mediation;
     }
-    return paid;
+    return outboxPaid_;
 }
 
 void AdInvariants::ReadRewards() {
@@ -59,9 +59,9 @@ void AdInvariants::Clear(const std::string& key) { std::erase(open_, key); }
 
 void AdInvariants::Check(double realtime, bool foreground) {
     now_ = realtime;
-    // The outbox is read back whole, so not every frame: a reward is paid some frames after it was
-    // earned, and a reward paid twice shows within the quarter second, long before another ad
-    // could have earned the next.
+    // Reading the outbox back costs a file read, so not every frame: a reward is paid some frames
+    // after it was earned, and a reward paid twice shows within the quarter second, long before
+    // another ad could have earned the next.
     int earned = (sources_.direct ? sources_.direct->Heard("rewardedRewards") : 0) +
                  (sources_.mediation ? sources_.mediation->Heard("rewardedRewards") : 0);
     if (earned != lastEarned_ || lastRead_ < 0 || realtime - lastRead_ >= kRewardReadSeconds) {

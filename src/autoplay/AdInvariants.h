@@ -18,6 +18,7 @@
 // Call Check after every frame (and every step of time under an ad); it records each breach once
 // per episode, with the time and what was found, so a long run lists each fault where it began.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -69,13 +70,16 @@ private:
     struct Paid {
         int direct = 0, mediation = 0;
     };
-    Paid PaidInOutbox() const;  // every reward the product outbox holds, this launch's and before
+    Paid PaidInOutbox();  // every reward the product outbox holds, this launch's and before
     int ShowActivity() const;   // shows put up or refused so far, on both networks
     void Report(const std::string& key, const std::string& what);
     void Clear(const std::string& key);
 
     Sources sources_;
     Rewards direct_, mediation_;
+    // The product outbox is followed as it grows: where the last read ended, and what it had paid.
+    std::uint64_t outboxCursor_ = 0;
+    Paid outboxPaid_;
     // Rewards earlier launches on the same data folder paid: the outbox holds them too, but the
     // networks' counts of rewards earned start again at each launch.
     Paid paidBefore_;
