@@ -4,6 +4,7 @@
 // in which Destroy was called), so "is there still a live instance" is a plain test of the handle.
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -13,7 +14,7 @@ namespace Engine {
 class Object;
 
 // Shared between an object and the handles to it; outlives the object while handles remain.
-struct LifeToken {
+struct LifeToken final {
     uint32_t refs = 1;  // the object's own reference plus one per handle
     bool alive = true;
 
@@ -21,6 +22,11 @@ struct LifeToken {
     void Release() {
         if (--refs == 0) delete this;
     }
+
+    // Every object and every component takes a token, so a brick section built at the start of a
+    // level takes thousands in one frame: they come from a free list of their own (Object.cpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
 };
 
 class Object {
