@@ -72,8 +72,8 @@ Color BrickColor(int32_t hp) {
     return {0.45f + 0.5f * t, 0.75f - 0.6f * t, 0.95f - 0.8f * t};
 }
 
-GameObject* Particles(const std::string& name, Transform* parent, float duration) {
-    GameObject* object = GameObject::Create(name, parent);
+GameObject* Particles(std::string name, Transform* parent, float duration) {
+    GameObject* object = GameObject::Create(std::move(name), parent);
     object->AddComponent<ParticleSystem>()->duration = duration;
     object->SetActive(false);
     return object;

@@ -26,6 +26,9 @@ public:
         int32_t& index = IndexOf(*item);
         if (index >= 0) return;
         index = static_cast<int32_t>(items_.size());
+        // A registry that holds anything mostly holds a few (a transform's children): one block
+        // for them instead of one per doubling.
+        if (items_.capacity() == 0) items_.reserve(kFirstCapacity);
         items_.push_back(item);
     }
 
@@ -95,6 +98,7 @@ public:
     }
 
 private:
+    static constexpr std::size_t kFirstCapacity = 4;
     std::vector<T*> items_;
     std::size_t holes_ = 0;
 };

@@ -13,6 +13,7 @@ namespace Engine {
 
 namespace {
 Runtime* g_current = nullptr;
+constexpr std::size_t kComponentsPerObject = 4;
 }  // namespace
 
 Runtime::Runtime(const SceneRegistry& scenes, RuntimeSettings s)
@@ -184,6 +185,8 @@ void Runtime::RunPendingStarts() {
 GameObject* Runtime::CreateObject(std::string name, Transform* parent) {
     auto* object = new GameObject(*this, std::move(name));
     objects_.Add(object);
+    // Room for the transform and the few components most objects carry, taken in one go.
+    object->components_.reserve(kComponentsPerObject);
     auto transform = std::unique_ptr<Transform>(new Transform());
     Transform* t = transform.get();
     t->gameObject_ = object;
