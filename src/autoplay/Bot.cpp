@@ -163,10 +163,15 @@ void Bot::Frame() {
     uint64_t allocations = options_.allocations ? options_.allocations() - allocationsBefore : 0;
     long long objectChange =
         static_cast<long long>(app_->runtime().ObjectCount()) - static_cast<long long>(objectsBefore);
-    if (options_.allocations && summary_.levels >= 1 && std::llabs(objectChange) < kSceneLoadObjects &&
-        allocations > options_.allocationBudget)
-        Fail(fmt::format("a frame made {} allocations, above the budget of {}", allocations,
-                         options_.allocationBudget));
+    if (options_.allocations && summary_.levels >= 1 && std::llabs(objectChange) < kSceneLoadObjects) {
+        if (allocations > options_.allocationBudget)
+            Fail(fmt::format("a frame made {} allocations, above the budget of {}", allocations,
+                             options_.allocationBudget));
+        bool run = Number("PlayerMovement.moveForward").value_or(0) == 1 ||
+                   Number("PlayerMovement.moveSideways").value_or(0) == 1;
+        (run ? summary_.runAllocations : summary_.boardAllocations)
+            .push_back(static_cast<uint32_t>(std::min<uint64_t>(allocations, UINT32_MAX)));
+    }
     Check();
 }
 
@@ -607,6 +612,17 @@ int Bot::Run() {
         "failures, {} restarts after a held start-up\n",
         options_.seed, summary_.levels, summary_.frames, summary_.seconds, wall,
         wall > 0 ? summary_.levels / wall : 0.0, summary_.checks, summary_.failures.size(), summary_.restarts);
+    if (options_.allocations) {
+        auto figures = [](std::vector<uint32_t> counts) -> std::string {
+            if (counts.empty()) return "no frames";
+            auto middle = counts.begin() + static_cast<std::ptrdiff_t>(counts.size() / 2);
+            std::nth_element(counts.begin(), middle, counts.end());
+            return fmt::format("median {}, peak {} over {} frames", *middle,
+                               *std::max_element(counts.begin(), counts.end()), counts.size());
+        };
+        out_ << fmt::format("allocations per warm frame: merge board {}; run {}\n",
+                            figures(summary_.boardAllocations), figures(summary_.runAllocations));
+    }
     return summary_.failures.empty() ? 0 : 1;
 }
 

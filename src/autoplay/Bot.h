@@ -61,6 +61,9 @@ public:
         // sequence waits for every plug-in, with no time-out), closed and opened again as a player
         // would.
         int restarts = 0;
+        // The allocations of every counted frame once the first level is over (scene loads left
+        // out), on the merge board and in the run: what the budget above is set from.
+        std::vector<uint32_t> boardAllocations, runAllocations;
     };
 
     Bot(const Engine::Host::HostRegistration& host, Options options, std::ostream& out);
