@@ -44,10 +44,19 @@ struct State {
     }
 };
 
+void DieIfDue(const State& state);
+
 State& Current() {
     static State state;
     return state;
 }
+
+// Read as the process starts, so that a point of 0:0 (killed before anything happened) dies
+// before the first write as well.
+[[maybe_unused]] const bool kReadAtStart = [] {
+    DieIfDue(Current());
+    return true;
+}();
 
 void WriteWhole(int fd, const std::string& line) {
     size_t done = 0;

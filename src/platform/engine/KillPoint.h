@@ -8,8 +8,9 @@
 //
 // With TESSLIN_KILL_AT=FRAME:WRITES the process kills itself with SIGKILL at the first of these
 // moments at which at least FRAME frames have begun and at least WRITES writes were confirmed
-// ("ack" lines): as a frame begins (after its line) and right after a confirmed write. The same
-// program, seed, data folder and point therefore always die in the same place.
+// ("ack" lines): as the process starts, as a frame begins (after its line) and right after a
+// confirmed write. The same program, seed, data folder and point therefore always die in the same
+// place.
 
 #include <cstdint>
 #include <optional>
