@@ -181,4 +181,35 @@ void BM_FixedStepTypicalRun(benchmark::State& state) {
 // The bricks last about five seconds of the run (40 rows at the first model's speed).
 BENCHMARK(BM_FixedStepTypicalRun)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
+// The tap that starts the run: it builds the brick section of highest bullet 40 (110 rows of five,
+// each brick an object tree of six) in one go. It is the one moment of a level, outside a scene
+// load, that makes objects by the thousand; what it allocates per object made is the figure watched.
+void BM_ShootBuildsTheBrickSection(benchmark::State& state) {
+    Level level(12, 5, [](int, int) { return GlobalValues::MAX_BULLET_LEVEL; });
+    std::size_t allocations = 0, made = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        level.Game().playNext();
+        level.RunFor(2.5f);  // the next level's board is spawned
+        const std::size_t before = level.runtime->ObjectCount();
+        state.ResumeTiming();
+        g_allocations = 0;
+        g_counting = true;
+        level.Game().ShootBulletsBtn();
+        g_counting = false;
+        allocations += g_allocations;
+        made += level.runtime->ObjectCount() - before;
+    }
+    BricksGrid* bricks = level.Game().bricksGrid.Get();
+    if (!bricks || bricks->gridSize.y != 110 || made == 0) {
+        state.SkipWithError("the tap did not build the 110 brick rows of highest bullet 40");
+        return;
+    }
+    const double taps = static_cast<double>(state.iterations());
+    state.counters["allocsPerTap"] = static_cast<double>(allocations) / taps;
+    state.counters["objectsMade"] = static_cast<double>(made) / taps;
+    state.counters["allocsPerObject"] = static_cast<double>(allocations) / static_cast<double>(made);
+}
+BENCHMARK(BM_ShootBuildsTheBrickSection)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 }  // namespace
