@@ -46,9 +46,9 @@ public:
         // executable does, outside the sanitizer builds); none: no budget is held.
         std::function<uint64_t()> allocations;
         // Allocations one frame may make once the first level is over: most frames make a few
-        // hundred, the busiest moments of a run (a hexagon breaking into cash, clones of the guns)
-        // up to about 9,000.
-        uint64_t allocationBudget = 25000;
+        // dozen, a run's busiest a few hundred, and the rare frame that takes the board's objects
+        // down and makes them again about 4,700 (docs/autoplay.md says how this was measured).
+        uint64_t allocationBudget = 6000;
         bool progress = true;  // one line per level
     };
     struct Summary {

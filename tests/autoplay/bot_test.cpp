@@ -199,7 +199,7 @@ TEST_F(BotTest, AFrameAboveTheAllocationBudgetStopsTheRun) {
     });
     EXPECT_EQ(played.status, 1);
     ASSERT_EQ(played.summary.failures.size(), 1u) << played.output;
-    EXPECT_THAT(played.summary.failures[0], HasSubstr("allocations, above the budget of 25000"));
+    EXPECT_THAT(played.summary.failures[0], HasSubstr("allocations, above the budget of 6000"));
     EXPECT_THAT(played.output, HasSubstr(fmt::format("frame {}:", kPlantFrame)));
 }
 
