@@ -173,6 +173,7 @@ void Bot::Frame() {
             .push_back(static_cast<uint32_t>(std::min<uint64_t>(allocations, UINT32_MAX)));
     }
     Check();
+    if (app_->runtime().ActiveScene().buildIndex == kGameplayScene) objects_.Frame(app_->runtime());
 }
 
 void Bot::WaitFrames(int frames) {
@@ -377,6 +378,12 @@ void Bot::MergePhase() {
     // Right after a reload the board may not be up yet: nothing to do until it is.
     std::optional<double> shownPrice = Number("MissionsManager.GetSpawnPrice");
     if (!shownPrice || (byLevel.empty() && boxes.empty() && empty.empty())) return Frame();
+    // The first merge-phase frame after a load: the scene as its layout builds it.
+    if (objects_.BoardDue(runtime)) {
+        int cells = static_cast<int>(Number("BulletsGrid.gridSize.x").value_or(0) *
+                                     Number("BulletsGrid.gridSize.y").value_or(0));
+        if (auto breach = objects_.BoardUp(runtime, level_, "Board/BulletsHolder", cells)) Fail(*breach);
+    }
     int price = static_cast<int>(*shownPrice);
     bool canBuy = !empty.empty() && Prefs("Gold", 0) >= price;
     // Every press of the spawn button may buy: the ledger expects the price it shows.
@@ -511,6 +518,7 @@ void Bot::Launch() {
     app_->Launch(kStartupScene, kFrameTime);
     gold_ = app_->prefs().GetInt("Gold", 0);
     payments_.clear();
+    objects_.Relaunched();
 }
 
 bool Bot::SilentStartThisLaunch() const { return SilentStarts() > silentStartsBefore_; }
@@ -573,19 +581,18 @@ int Bot::Run() {
                 int level = Prefs("LevelNumber", level_);
                 if (level != level_) {
                     ++summary_.levels;
-                    // The gameplay scene holds about as many objects after every level as after the first.
                     int objects = static_cast<int>(app_->runtime().ObjectCount());
-                    if (maxObjects_ < 0) maxObjects_ = objects;
-                    if (objects > maxObjects_ * options_.objectGrowthFactor)
-                        Fail(fmt::format("the scene holds {} objects after level {}, {} after the first", objects,
-                                         level_, maxObjects_));
+                    if (auto breach = objects_.LevelDone(level_)) Fail(*breach);
                     for (int l = 1; l <= kHighestCell; ++l)
                         if (auto queued = Number(fmt::format("BulletsPool.pools[{}].length", l));
                             queued && *queued > options_.poolQueueLimit)
                             Fail(fmt::format("the pool of level {} holds {} bullets", l, *queued));
                     if (options_.progress)
-                        out_ << fmt::format("level {} done: frame {}, {} frames, coins {}, {} objects\n", level_,
-                                            summary_.frames, levelFrame_, Prefs("Gold", 0), objects);
+                        out_ << fmt::format(
+                            "level {} done: frame {}, {} frames, coins {}, {} objects ({} kept at the fewest, {} of "
+                            "the scene's own at its board's first frame)\n",
+                            level_, summary_.frames, levelFrame_, Prefs("Gold", 0), objects, objects_.keptFewest(),
+                            objects_.sceneOwn());
                     level_ = level;
                     levelFrame_ = 0;
                 }

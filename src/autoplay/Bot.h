@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/ObjectBound.h"
 #include "platform/engine/Random.h"
 #include "platform/host/Registration.h"
 
@@ -37,9 +38,6 @@ public:
         std::optional<std::filesystem::path> faults;
         // A level that has not ended after this many frames is the bot (or the game) stuck.
         int maxFramesPerLevel = 60 * 60 * 15;
-        // How many times the objects it held after its first level the gameplay scene may hold
-        // after any later one: levels differ in their bricks and pools, a leak grows without end.
-        int objectGrowthFactor = 3;
         // Bullets one pool queue may hold.
         int poolQueueLimit = 2000;
         // The heap allocations the process has made so far, where the build counts them (the
@@ -126,7 +124,7 @@ private:
     std::optional<int> saleRefund_;  // what a bullet the finger is taking to the bin pays
     std::vector<int> payments_;     // what the game showed it would pay, as of the last frame
     bool tutorial_ = true;          // the tutorial sets the coins itself
-    int maxObjects_ = -1;  // the gameplay scene's objects after its first level
+    ObjectBound objects_;  // the gameplay scene's objects from level to level
     long long launchFrame_ = 0;  // the frame count when the app was last launched
     // Silent plug-in starts the fault profile had drawn when the app was last launched.
     int silentStartsBefore_ = 0;

@@ -177,6 +177,46 @@ TEST_F(BotTest, ObjectsLeftBehindFromLevelToLevelStopTheRun) {
     EXPECT_THAT(played.summary.failures[0], HasSubstr("objects after level"));
 }
 
+// One object a level left behind where nothing takes it down (kept across scene loads), as a
+// listener registered again on every load would be: the fewest kept objects over two levels rises
+// above what it was before within a few levels.
+TEST_F(BotTest, OneObjectLeftBehindALevelStopsTheRunWithinAFewLevels) {
+    int plantedAt = -1, lastLevel = -1;
+    Played played = Play(Levels(12, 5), [&](HeadlessApp& app, long long frame) {
+        int level = app.prefs().GetInt("LevelNumber", 1);
+        if (frame > kPlantFrame && level != lastLevel) {
+            if (plantedAt < 0) plantedAt = level;
+            app.runtime().DontDestroyOnLoad(app.runtime().CreateObject("leak"));
+        }
+        lastLevel = level;
+    });
+    EXPECT_EQ(played.status, 1);
+    ASSERT_EQ(played.summary.failures.size(), 1u) << played.output;
+    EXPECT_THAT(played.summary.failures[0], HasSubstr("kept objects after level"));
+    ASSERT_GT(plantedAt, 0);
+    EXPECT_LE(played.summary.levels, plantedAt + 4) << played.output;
+}
+
+// Every load of the gameplay scene builds twenty objects more than the one before (a list kept from
+// scene to scene that the scene copies): gone at each load, yet the scene at its board's first frame
+// outgrows what its layout holds within a few levels.
+TEST_F(BotTest, ASceneThatGrowsFromLoadToLoadStopsTheRun) {
+    int loads = -1, extra = 0;
+    Played played = Play(Levels(12, 5), [&](HeadlessApp& app, long long frame) {
+        Engine::Runtime& runtime = app.runtime();
+        if (frame <= kPlantFrame || runtime.sceneLoads() == loads) return;
+        loads = runtime.sceneLoads();
+        extra += 20;
+        for (int i = 0; i < extra; ++i)
+            runtime.CreateObject("copied");
+    });
+    EXPECT_EQ(played.status, 1);
+    ASSERT_EQ(played.summary.failures.size(), 1u) << played.output;
+    EXPECT_THAT(played.summary.failures[0], HasSubstr("the gameplay scene holds"));
+    EXPECT_THAT(played.summary.failures[0], HasSubstr("objects after level"));
+    EXPECT_LE(extra, Autoplay::ObjectBound::kSceneSlack + 3 * 20) << played.output;
+}
+
 TEST_F(BotTest, APoolOverItsBoundStopsTheRun) {
     // The level's pools hold bullets once it has been played; a bound below them is breached.
     Autoplay::Bot::Options options = Levels(2, 5);

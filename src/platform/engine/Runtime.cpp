@@ -461,6 +461,7 @@ void Runtime::CarryOutSceneLoad() {
         BuildScope scope(*this);
         scene->build();
     }
+    ++sceneLoads_;
     if (!firstWakeDone_) {
         firstWakeDone_ = true;
         NotifyAll([](Component* c) { c->OnApplicationPause(false); });

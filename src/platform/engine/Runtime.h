@@ -126,6 +126,8 @@ public:
     // (the scene set's prelude), with the editor values applied before anything in it wakes.
     void BuildDirectLaunchPrelude();
     Scene ActiveScene() const;
+    // Scene loads carried out so far (the first scene's included).
+    int sceneLoads() const { return sceneLoads_; }
 
     // ---- objects ----
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
@@ -239,6 +241,7 @@ private:
     const SceneRegistry& scenes_;
     std::optional<int> pendingScene_;
     int activeScene_ = -1;
+    int sceneLoads_ = 0;
     bool firstWakeDone_ = false;
     bool focused_ = true;
     int buildDepth_ = 0;
