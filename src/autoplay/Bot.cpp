@@ -173,7 +173,6 @@ void Bot::Frame() {
             .push_back(static_cast<uint32_t>(std::min<uint64_t>(allocations, UINT32_MAX)));
     }
     Check();
-    if (app_->runtime().ActiveScene().buildIndex == kGameplayScene) objects_.Frame(app_->runtime());
 }
 
 void Bot::WaitFrames(int frames) {
@@ -582,16 +581,16 @@ int Bot::Run() {
                 if (level != level_) {
                     ++summary_.levels;
                     int objects = static_cast<int>(app_->runtime().ObjectCount());
-                    if (auto breach = objects_.LevelDone(level_)) Fail(*breach);
+                    if (auto breach = objects_.LevelDone(app_->runtime(), level_)) Fail(*breach);
                     for (int l = 1; l <= kHighestCell; ++l)
                         if (auto queued = Number(fmt::format("BulletsPool.pools[{}].length", l));
                             queued && *queued > options_.poolQueueLimit)
                             Fail(fmt::format("the pool of level {} holds {} bullets", l, *queued));
                     if (options_.progress)
                         out_ << fmt::format(
-                            "level {} done: frame {}, {} frames, coins {}, {} objects ({} kept at the fewest, {} of "
-                            "the scene's own at its board's first frame)\n",
-                            level_, summary_.frames, levelFrame_, Prefs("Gold", 0), objects, objects_.keptFewest(),
+                            "level {} done: frame {}, {} frames, coins {}, {} objects ({} kept through two levels, "
+                            "{} of the scene's own at its board's first frame)\n",
+                            level_, summary_.frames, levelFrame_, Prefs("Gold", 0), objects, objects_.keptSettled(),
                             objects_.sceneOwn());
                     level_ = level;
                     levelFrame_ = 0;

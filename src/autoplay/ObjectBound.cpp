@@ -33,26 +33,28 @@ int ObjectBound::SubtreeObjects(const Engine::Runtime& runtime, const std::strin
     return n;
 }
 
-void ObjectBound::Frame(const Engine::Runtime& runtime) {
-    int kept = KeptObjects(runtime);
-    levelFewest_ = levelFewest_ < 0 ? kept : std::min(levelFewest_, kept);
-}
-
-std::optional<std::string> ObjectBound::LevelDone(int level) {
-    int fewest = levelFewest_;
-    int before = previousFewest_;
-    previousFewest_ = fewest;
-    levelFewest_ = -1;
-    if (fewest < 0) return std::nullopt;  // no frame of the gameplay scene in it
-    if (before < 0) return std::nullopt;  // the first level of this launch: nothing to span yet
-    int window = std::min(before, fewest);
-    windowFewest_ = window;
-    if (lowestWindow_ >= 0 && window > lowestWindow_)
+std::optional<std::string> ObjectBound::LevelDone(const Engine::Runtime& runtime, int level) {
+    std::vector<Kept> now;
+    runtime.ForEachObject([&](Engine::GameObject* o) {
+        if (!o->transform()->root()->gameObject()->surviveLoads()) return;
+        int ends = 1;
+        for (const Kept& k : kept_)
+            if (k.object.Get() == o) {
+                ends = k.ends + 1;
+                break;
+            }
+        now.push_back({Engine::Ref<Engine::GameObject>(o), ends});
+    });
+    kept_ = std::move(now);
+    if (++levelEnds_ < kLevelEnds) return std::nullopt;
+    settled_ = static_cast<int>(
+        std::count_if(kept_.begin(), kept_.end(), [](const Kept& k) { return k.ends >= kLevelEnds; }));
+    if (lowestSettled_ >= 0 && settled_ > lowestSettled_)
         return fmt::format(
-            "{} kept objects after level {} at the fewest over it and the level before, {} at the fewest over "
-            "two levels before (kept across scene loads, from level to level)",
-            window, level, lowestWindow_);
-    lowestWindow_ = lowestWindow_ < 0 ? window : std::min(lowestWindow_, window);
+            "{} kept objects after level {} that were there at the ends of the {} levels before too, {} at the "
+            "lowest before (kept across scene loads, from level to level)",
+            settled_, level, kLevelEnds - 1, lowestSettled_);
+    lowestSettled_ = lowestSettled_ < 0 ? settled_ : std::min(lowestSettled_, settled_);
     return std::nullopt;
 }
 
