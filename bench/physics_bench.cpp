@@ -13,9 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
 
@@ -27,29 +25,7 @@
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/physics/SphereCollider.h"
-
-namespace {
-// Set around the physics step only, so that the benchmark library's own bookkeeping is not counted.
-bool g_countAllocations = false;
-std::size_t g_allocations = 0;
-}  // namespace
-
-namespace {
-// Out of line, so that the compiler does not see malloc and free inlined into the replaced operators
-// and mistake the pairs for mismatched ones.
-[[gnu::noinline]] void* TakeBlock(std::size_t size) {
-    if (g_countAllocations) ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void GiveBack(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = TakeBlock(size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { GiveBack(p); }
-void operator delete(void* p, std::size_t) noexcept { GiveBack(p); }
+#include "platform/host/AllocationCounter.h"
 
 namespace {
 
@@ -147,11 +123,11 @@ void RunTrack(benchmark::State& state, PhysicsWorld::Broadphase mode, int warmup
     const std::size_t hitsBefore = HitCounter::hits;
     for (auto _ : state) {
         track->Advance();
-        g_allocations = 0;
-        g_countAllocations = true;
-        track->world.FixedStep();
-        g_countAllocations = false;
-        allocations += g_allocations;
+        {
+            Engine::Host::CountAllocations counting;
+            track->world.FixedStep();
+            allocations += counting.count();
+        }
         overlaps += track->world.OverlapCount();
         examined += track->world.PairsExamined();
         ++steps;
@@ -542,11 +518,11 @@ void BM_FixedStepSyntheticTrack(benchmark::State& state) {
     std::size_t frames = 0, overlaps = 0, allocations = 0;
     const std::size_t brokenBefore = RunBrick::broken;
     for (auto _ : state) {
-        g_allocations = 0;
-        g_countAllocations = true;
-        runtime.Frame(step);
-        g_countAllocations = false;
-        allocations += g_allocations;
+        {
+            Engine::Host::CountAllocations counting;
+            runtime.Frame(step);
+            allocations += counting.count();
+        }
         overlaps += world.OverlapCount();
         ++frames;
     }

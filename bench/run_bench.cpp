@@ -5,9 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstddef>
 #include <memory>
-#include <new>
 
 #include "game/GameManager.h"
 #include "game/GlobalValues.h"
@@ -19,29 +19,12 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/physics/PhysicsWorld.h"
+#include "platform/host/AllocationCounter.h"
 #include "run/BricksGrid.h"
 #include "run/Gun.h"
 #include "run/GunsHolder.h"
 #include "run/PlayerMovement.h"
 #include "scenes/GameScenes.h"
-
-namespace {
-// Counted only while a measured frame runs, so that the benchmark library's own bookkeeping is not.
-bool g_counting = false;
-std::size_t g_allocations = 0;
-[[gnu::noinline]] void* TakeBlock(std::size_t size) {
-    if (g_counting) ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void GiveBack(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = TakeBlock(size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { GiveBack(p); }
-void operator delete(void* p, std::size_t) noexcept { GiveBack(p); }
 
 namespace {
 
@@ -132,11 +115,11 @@ void BM_SteeredRunFrameAtHeaviestLoad(benchmark::State& state) {
     for (auto _ : state) {
         // Boosters on the way may lengthen the interval; the load measured is the shortest one.
         guns.fireRate = guns.minFireRate;
-        g_allocations = 0;
-        g_counting = true;
-        level.Frame();
-        g_counting = false;
-        allocations += g_allocations;
+        {
+            Host::CountAllocations counting;
+            level.Frame();
+            allocations += counting.count();
+        }
         state.PauseTiming();
         flying = std::max(flying, level.BulletsInFlight());
         state.ResumeTiming();
@@ -167,11 +150,11 @@ void BM_FixedStepTypicalRun(benchmark::State& state) {
         level.Frame();
     std::size_t allocations = 0;
     for (auto _ : state) {
-        g_allocations = 0;
-        g_counting = true;
-        level.Frame();
-        g_counting = false;
-        allocations += g_allocations;
+        {
+            Host::CountAllocations counting;
+            level.Frame();
+            allocations += counting.count();
+        }
     }
     if (level.Guns().HandlingTransition() || level.Guns().centerAtParent)
         state.SkipWithError("the run reached the guns while measuring");
@@ -193,11 +176,11 @@ void BM_ShootBuildsTheBrickSection(benchmark::State& state) {
         level.RunFor(2.5f);  // the next level's board is spawned
         const std::size_t before = level.runtime->ObjectCount();
         state.ResumeTiming();
-        g_allocations = 0;
-        g_counting = true;
-        level.Game().ShootBulletsBtn();
-        g_counting = false;
-        allocations += g_allocations;
+        {
+            Host::CountAllocations counting;
+            level.Game().ShootBulletsBtn();
+            allocations += counting.count();
+        }
         made += level.runtime->ObjectCount() - before;
     }
     BricksGrid* bricks = level.Game().bricksGrid.Get();

@@ -4,8 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "platform/engine/GameObject.h"
@@ -13,20 +11,7 @@
 #include "platform/engine/animation/Animation.h"
 #include "platform/engine/tween/Tween.h"
 #include "platform/engine/tween/TweenSystem.h"
-
-namespace {
-std::size_t g_allocations = 0;
-// Out of line so that the compiler does not pair the inlined free() with the operator new it sees.
-[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
+#include "platform/host/AllocationCounter.h"
 
 namespace {
 
@@ -52,11 +37,11 @@ struct World {
 void Measure(benchmark::State& state, World& world) {
     for (int i = 0; i < 120; ++i)
         world.runtime.Frame(kFrame);  // past first steps and the first round of restarts
-    const std::size_t before = g_allocations;
+    Host::CountAllocations counting;
     for (auto _ : state)
         world.runtime.Frame(kFrame);
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(counting.count()) / static_cast<double>(state.iterations()));
     state.counters["tweens"] = world.runtime.System<TweenSystem>().ActiveCount();
 }
 

@@ -5,10 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "platform/engine/Camera.h"
@@ -20,20 +17,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Out of line: inlined into callers, gcc 12 takes the malloc/free pair of a replacement operator for a
-// mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "platform/host/AllocationCounter.h"
 
 namespace {
 
@@ -123,8 +107,8 @@ struct Interface {
     }
 };
 
-void ReportAllocations(benchmark::State& state, long before) {
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+void ReportAllocations(benchmark::State& state, const Host::CountAllocations& counting) {
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(counting.count()) /
                                                        static_cast<double>(state.iterations()));
 }
 
@@ -133,10 +117,10 @@ void BM_RaycastAll(benchmark::State& state) {
     EventSystem& events = EventSystem::Of(*ui.runtime);
     Vector2 point = state.range(0) == 0 ? ui.cellA : ui.overlayPoint;
     events.RaycastAll(point);  // warm the buffers
-    long before = g_allocations.load();
+    Host::CountAllocations counting;
     for (auto _ : state)
         benchmark::DoNotOptimize(events.RaycastAll(point).size());
-    ReportAllocations(state, before);
+    ReportAllocations(state, counting);
 }
 BENCHMARK(BM_RaycastAll)->Arg(0)->Arg(1)->ArgNames({"overlay"});
 
@@ -144,20 +128,20 @@ void BM_RaycastTopmost(benchmark::State& state) {
     Interface ui;
     EventSystem& events = EventSystem::Of(*ui.runtime);
     events.Raycast(ui.cellA);
-    long before = g_allocations.load();
+    Host::CountAllocations counting;
     for (auto _ : state)
         benchmark::DoNotOptimize(events.Raycast(ui.cellA));
-    ReportAllocations(state, before);
+    ReportAllocations(state, counting);
 }
 BENCHMARK(BM_RaycastTopmost);
 
 void BM_LayOutAll(benchmark::State& state) {
     Interface ui;
     EventSystem& events = EventSystem::Of(*ui.runtime);
-    long before = g_allocations.load();
+    Host::CountAllocations counting;
     for (auto _ : state)
         events.LayOutAll();
-    ReportAllocations(state, before);
+    ReportAllocations(state, counting);
 }
 BENCHMARK(BM_LayOutAll);
 
@@ -171,13 +155,13 @@ void BM_DragFrame(benchmark::State& state) {
     runtime.pointer.MoveTo(ui.cellB);
     runtime.Frame(1.f / 60.f);
     if (!EventSystem::Of(runtime).dragging()) std::abort();
-    long before = g_allocations.load();
+    Host::CountAllocations counting;
     for (auto _ : state) {
         runtime.pointer.MoveTo(there ? ui.cellB : ui.cellB + Vector2{3.f, 2.f});
         there = !there;
         runtime.Frame(1.f / 60.f);
     }
-    ReportAllocations(state, before);
+    ReportAllocations(state, counting);
 }
 BENCHMARK(BM_DragFrame);
 
@@ -199,10 +183,10 @@ void BM_Gesture(benchmark::State& state) {
         runtime.Frame(1.f / 60.f);
     };
     gesture();  // the first raycast of an interface finds what lies above each element once
-    long before = g_allocations.load();
+    Host::CountAllocations counting;
     for (auto _ : state)
         gesture();
-    ReportAllocations(state, before);
+    ReportAllocations(state, counting);
 }
 BENCHMARK(BM_Gesture)->Arg(0)->Arg(1)->ArgNames({"drag"});
 

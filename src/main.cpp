@@ -6,9 +6,7 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
-#include <new>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +21,7 @@
 #include <utility>
 
 #include "platform/engine/SceneManager.h"
+#include "platform/host/AllocationCounter.h"
 #include "platform/host/CommandLine.h"
 #include "platform/host/ScenarioRunner.h"
 #include "platform/host/TestScenes.h"
@@ -34,32 +33,6 @@
 #include "platform/host/desktop/ScenarioDisplay.h"
 #endif
 
-// The executable counts its heap allocations for the autoplay bot's per-frame budget (not under
-// AddressSanitizer, which brings its own allocator).
-#if !defined(__SANITIZE_ADDRESS__)
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-// Out of line, so that the compiler does not pair the malloc and free it would see inlined.
-[[gnu::noinline]] void* TakeBlock(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void GiveBack(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = TakeBlock(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = TakeBlock(size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { GiveBack(p); }
-void operator delete[](void* p) noexcept { GiveBack(p); }
-void operator delete(void* p, std::size_t) noexcept { GiveBack(p); }
-void operator delete[](void* p, std::size_t) noexcept { GiveBack(p); }
-#endif
 
 namespace {
 
@@ -148,7 +121,9 @@ int main(int argc, char** argv) {
         if (options.dataDir) autoplay.dataDir = *options.dataDir;
         if (request.faults) autoplay.faults = *request.faults;
 #if !defined(__SANITIZE_ADDRESS__)
-        autoplay.allocations = [] { return g_allocations.load(std::memory_order_relaxed); };
+        // The counting heap is linked in outside the sanitizer builds: the bot holds its budget there.
+        Engine::Host::CountAllocations counting;
+        autoplay.allocations = [&counting] { return static_cast<uint64_t>(counting.count()); };
 #endif
         int status = host.autoplay()(host, autoplay, std::cout);
         std::cout.flush();

@@ -1,4 +1,4 @@
-#include "support/AllocationCounter.h"
+#include "platform/host/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -85,7 +85,7 @@ void operator delete[](void* p) noexcept { RawFree(p); }
 void operator delete(void* p, std::size_t) noexcept { RawFree(p); }
 void operator delete[](void* p, std::size_t) noexcept { RawFree(p); }
 
-namespace EngineTest {
+namespace Engine::Host {
 
 CountAllocations::CountAllocations() : newStart_(g_news.load()), mallocStart_(g_mallocs.load()) { ++g_scopes; }
 CountAllocations::~CountAllocations() { --g_scopes; }
@@ -93,4 +93,4 @@ std::size_t CountAllocations::news() const { return g_news.load() - newStart_; }
 std::size_t CountAllocations::mallocs() const { return g_mallocs.load() - mallocStart_; }
 bool CountAllocations::CountsMalloc() { return TESSLIN_COUNT_MALLOC != 0; }
 
-}  // namespace EngineTest
+}  // namespace Engine::Host
