@@ -45,7 +45,7 @@ public:
         std::function<uint64_t()> allocations;
         // Allocations one frame may make once the first level is over: most frames make a few
         // dozen, a run's busiest a few hundred, and the rare frame that takes the board's objects
-        // down and makes them again about 4,700 (docs/autoplay.md says how this was measured).
+        // down and makes them again about 4,800 (docs/autoplay.md says how this was measured).
         uint64_t allocationBudget = 6000;
         bool progress = true;  // one line per level
     };
