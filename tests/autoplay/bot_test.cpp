@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "adapters/MaxAdsSettings.h"
 #include "mediation/SDKManager.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Runtime.h"
@@ -114,6 +115,11 @@ TEST_F(BotTest, EachInvariantCatchesAPlantedBreach) {
          "the saved level went from"},
         {"the ad flag left up", [](HeadlessApp&) { QuorvelMediation::SDKManager::IsAdShowing = true; },
          "IsAdShowing is true"},
+        {"a second full-screen show asked for under an ad",
+         [](HeadlessApp& app) {
+             if (app.AdCovers()) app.mediationAds().ShowInterstitial(QuorvelMediation::MaxAdsSettings::InterstitialAdUnitId);
+         },
+         "a full-screen show was asked for while another full-screen ad was up"},
     };
     for (const Breach& breach : breaches) {
         SCOPED_TRACE(breach.name);
