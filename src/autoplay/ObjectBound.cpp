@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -34,16 +35,15 @@ int ObjectBound::SubtreeObjects(const Engine::Runtime& runtime, const std::strin
 }
 
 std::optional<std::string> ObjectBound::LevelDone(const Engine::Runtime& runtime, int level) {
+    // The kept objects of the last level's end that still live, by where they are.
+    std::unordered_map<const Engine::GameObject*, int> before;
+    for (const Kept& k : kept_)
+        if (const Engine::GameObject* o = k.object.Get()) before.emplace(o, k.ends);
     std::vector<Kept> now;
     runtime.ForEachObject([&](Engine::GameObject* o) {
         if (!o->transform()->root()->gameObject()->surviveLoads()) return;
-        int ends = 1;
-        for (const Kept& k : kept_)
-            if (k.object.Get() == o) {
-                ends = k.ends + 1;
-                break;
-            }
-        now.push_back({Engine::Ref<Engine::GameObject>(o), ends});
+        auto it = before.find(o);
+        now.push_back({Engine::Ref<Engine::GameObject>(o), it != before.end() ? it->second + 1 : 1});
     });
     kept_ = std::move(now);
     if (++levelEnds_ < kLevelEnds) return std::nullopt;
