@@ -173,6 +173,16 @@ void Bot::Frame() {
             .push_back(static_cast<uint32_t>(std::min<uint64_t>(allocations, UINT32_MAX)));
     }
     Check();
+    // The first frame after a load with the board up, before any run: the scene as its layout builds it.
+    Engine::Runtime& runtime = app_->runtime();
+    if (objects_.BoardDue(runtime) && runtime.ActiveScene().buildIndex == kGameplayScene &&
+        Number("MissionsManager.GetSpawnPrice")) {
+        int cells = static_cast<int>(Number("BulletsGrid.gridSize.x").value_or(0) *
+                                     Number("BulletsGrid.gridSize.y").value_or(0));
+        bool running = Number("PlayerMovement.moveForward").value_or(0) == 1;
+        if (auto breach = objects_.BoardUp(runtime, level_, "Board/BulletsHolder", running ? -1 : cells))
+            Fail(*breach);
+    }
 }
 
 void Bot::WaitFrames(int frames) {
@@ -377,12 +387,6 @@ void Bot::MergePhase() {
     // Right after a reload the board may not be up yet: nothing to do until it is.
     std::optional<double> shownPrice = Number("MissionsManager.GetSpawnPrice");
     if (!shownPrice || (byLevel.empty() && boxes.empty() && empty.empty())) return Frame();
-    // The first merge-phase frame after a load: the scene as its layout builds it.
-    if (objects_.BoardDue(runtime)) {
-        int cells = static_cast<int>(Number("BulletsGrid.gridSize.x").value_or(0) *
-                                     Number("BulletsGrid.gridSize.y").value_or(0));
-        if (auto breach = objects_.BoardUp(runtime, level_, "Board/BulletsHolder", cells)) Fail(*breach);
-    }
     int price = static_cast<int>(*shownPrice);
     bool canBuy = !empty.empty() && Prefs("Gold", 0) >= price;
     // Every press of the spawn button may buy: the ledger expects the price it shows.

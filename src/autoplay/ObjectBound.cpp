@@ -63,6 +63,7 @@ bool ObjectBound::BoardDue(const Engine::Runtime& runtime) const { return runtim
 std::optional<std::string> ObjectBound::BoardUp(const Engine::Runtime& runtime, int level,
                                                 const std::string& bulletsHolder, int boardCells) {
     measuredLoad_ = runtime.sceneLoads();
+    if (boardCells <= 0) return std::nullopt;  // no board, or a run already under way
     int all = 0;
     runtime.ForEachObject([&](Engine::GameObject*) { ++all; });
     int own = all - KeptObjects(runtime) - SubtreeObjects(runtime, bulletsHolder);

@@ -8,7 +8,7 @@
 //     (an ad request's time-out of eight seconds of game time, a ping probe, a one-shot sound), which
 //     come one after another but none lives through two levels; an object left behind a level stays
 //     for good. After the third level of a launch this count may never be above its lowest.
-//   - the scene's own objects at the first merge-phase frame after each load of the gameplay scene
+//   - the scene's own objects at the first frame after each load of the gameplay scene with its board up
 //     (the board is up, nothing has been bought or merged yet), less the bullets standing on the
 //     board, which are what the saved board holds. What is left is the scene as its layout builds it
 //     (the board's cells, the track, the panels): per board size it varies only with the track's
@@ -32,15 +32,16 @@ namespace Autoplay {
 
 class ObjectBound {
 public:
-    // How far the scene's own objects at the first merge-phase frame may lie above the fewest seen
+    // How far the scene's own objects at that frame may lie above the fewest seen
     // for the same board size: over 750 levels it spread over 11 … 23 per board size (the track's
     // boosters and sections, the panels), and a leak of a few objects a load still shows within ten.
     static constexpr int kSceneSlack = 40;
 
     // Whether the gameplay scene has been loaded again since its board was last measured.
     bool BoardDue(const Engine::Runtime& runtime) const;
-    // At the first merge-phase frame after a load of the gameplay scene, with the bullets standing
-    // on the board as objects under `bulletsHolder` and the board `boardCells` cells large. A breach
+    // At the first frame after a load of the gameplay scene with its board up, with the bullets standing
+    // on the board as objects under `bulletsHolder` and the board `boardCells` cells large (0 or
+    // less: not measured, the load is only marked as seen). A breach
     // is returned as what to report.
     std::optional<std::string> BoardUp(const Engine::Runtime& runtime, int level, const std::string& bulletsHolder,
                                        int boardCells);
