@@ -58,16 +58,6 @@ State& Current() {
     return true;
 }();
 
-void WriteWhole(int fd, const std::string& line) {
-    size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
-    }
-}
-
 void DieIfDue(const State& state) {
     if (!state.target) return;
     if (state.frames.load() >= state.target->frame && state.writes.load() >= state.target->writes) {
@@ -94,6 +84,16 @@ std::optional<Point> ParsePoint(std::string_view text) {
 }
 
 int ReportDescriptor() { return ReadDescriptor(); }
+
+void WriteWhole(int fd, std::string_view line) {
+    size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
 
 void FrameBegins() {
     State& state = Current();

@@ -29,6 +29,10 @@ std::optional<Point> ParsePoint(std::string_view text);
 // (read afresh on each call; the frame lines use what it was at the first frame).
 int ReportDescriptor();
 
+// Writes `line` whole to `fd` with write(2) (again after an interruption or a short write), so that
+// nothing waits in a buffer when the process dies; gives up quietly when the descriptor refuses.
+void WriteWhole(int fd, std::string_view line);
+
 // Called by the runtime as each frame begins.
 void FrameBegins();
 // Called by a store right after it reported a confirmed write.

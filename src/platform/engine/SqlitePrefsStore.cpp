@@ -326,13 +326,7 @@ void SqlitePrefsStore::Report(std::string_view what, std::string_view key, const
     }
     line += '\n';
     // One write(2) per line, straight to the descriptor: nothing waits in a buffer when the process dies.
-    size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(reportFd_, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
-    }
+    KillPoint::WriteWhole(reportFd_, line);
 }
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const fs::path& file) {
