@@ -43,11 +43,7 @@ constexpr long long kSceneLoadObjects = 200;
 // The plug-in starts the installed fault profile has left unanswered so far.
 int SilentStarts() {
     std::shared_ptr<Sim::FaultDraws> faults = Sim::InstalledFaults();
-    if (!faults) return 0;
-    int silent = 0;
-    for (const auto& [mode, met] : faults->Met())
-        if (mode.starts_with("start.") && mode.ends_with(".silent")) silent += met;
-    return silent;
+    return faults ? faults->SilentStartsMet() : 0;
 }
 
 std::string CellKey(int x, int y) { return fmt::format("BulletGridCell :({}, {})", x, y); }

@@ -206,6 +206,14 @@ std::map<std::string, int, std::less<>> FaultDraws::Met() const {
     return met_;
 }
 
+int FaultDraws::SilentStartsMet() const {
+    std::lock_guard lock(mutex_);
+    int silent = 0;
+    for (const auto& [mode, met] : met_)
+        if (mode.starts_with("start.") && mode.ends_with(".silent")) silent += met;
+    return silent;
+}
+
 bool FaultDraws::Meets(std::string_view mode) {
     double chance = profile_.Chance(mode);
     if (chance <= 0) return false;

@@ -83,6 +83,8 @@ public:
     const FaultProfile& profile() const { return profile_; }
     // How often each mode was met, by key, for summaries and tests.
     std::map<std::string, int, std::less<>> Met() const;
+    // How many plug-in starts were drawn silent so far ("start.PLUGIN.silent", every plug-in).
+    int SilentStartsMet() const;
 
 private:
     // Picks one of `modes` ("KEY" under `prefix`) by their chances on one draw of `operation`.

@@ -40,13 +40,6 @@ protected:
         std::filesystem::remove_all(data.root);
     }
 
-    static int SilentStarts() {
-        int n = 0;
-        for (const auto& [mode, count] : Sim::InstalledFaults()->Met())
-            if (mode.rfind("start.", 0) == 0 && mode.size() > 7 && mode.ends_with(".silent")) n += count;
-        return n;
-    }
-
     SceneRegistry scenes;
     Host::HostRegistration host{scenes};
     Host::DataFolder data;
@@ -86,7 +79,7 @@ TEST_P(FaultedLaunch, ReachesTheGameAndKeepsTheAdInvariants) {
         // A plug-in whose start never answers keeps start-up waiting, as it is made to; anything
         // else that fails must not stop the game from coming up.
         if (app->runtime().ActiveScene().buildIndex != 1) {
-            int silent = SilentStarts();
+            int silent = Sim::InstalledFaults()->SilentStartsMet();
             if (silent > silentBefore) {
                 silentBefore = silent;
                 continue;
