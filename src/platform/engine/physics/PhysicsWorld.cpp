@@ -693,6 +693,21 @@ inline float Furthest(float a, float b) {
 // The lanes of a group of four that lie before the end of the list.
 inline unsigned WithinList(std::size_t left) { return left >= 4 ? 15u : (1u << left) - 1u; }
 
+// The first index from `i` on whose value in `list` (n long, padded past its end) is not below
+// `value` — with `AtOrBelow`, not at or below it — looked at four at a time.
+template <bool AtOrBelow>
+inline std::size_t SkipBelow(const float* list, std::size_t n, std::size_t i, float value) {
+    const F4 v = Splat(value);
+    for (unsigned below = 15u; below == 15u; i += kLanes.count[below]) {
+        const F4 group = Load(list + i);
+        if constexpr (AtOrBelow)
+            below = LaneBits(group <= v) & WithinList(n - i);
+        else
+            below = LaneBits(group < v) & WithinList(n - i);
+    }
+    return i;
+}
+
 }  // namespace
 
 void PhysicsWorld::Lanes::Fill(const std::vector<Entry>& entries) {
@@ -878,11 +893,7 @@ void PhysicsWorld::SweepPairs() {
         // same, and a guessed branch does not wait for the loads. The walk ends where the
         // triggers do.
         for (std::size_t j = 0, i = 0; j < s.n && i < t.n; ++j) {
-            if (tReach[i] < sMinZ[j]) {
-                const F4 start = Splat(sMinZ[j]);
-                for (unsigned before = 15u; before == 15u; i += kLanes.count[before])
-                    before = LaneBits(Load(tReach + i) < start) & WithinList(t.n - i);
-            }
+            if (tReach[i] < sMinZ[j]) i = SkipBelow<false>(tReach, t.n, i, sMinZ[j]);
             if (tMinZ[i] <= sMaxZ[j] && i < t.n) examined += Gather<false, true, true>(s, j, t, i, mixedPairs_);
         }
         // A trigger longer than that (rare) against every solid.
@@ -893,19 +904,11 @@ void PhysicsWorld::SweepPairs() {
         // within the trigger's interval (a tie included), and from the solid when the trigger
         // starts within the solid's, after its start. Either walk ends where the other list does.
         for (std::size_t i = 0, j = 0; i < t.n && j < s.n; ++i) {
-            if (sMinZ[j] < tMinZ[i]) {
-                const F4 start = Splat(tMinZ[i]);
-                for (unsigned before = 15u; before == 15u; j += kLanes.count[before])
-                    before = LaneBits(Load(sMinZ + j) < start) & WithinList(s.n - j);
-            }
+            if (sMinZ[j] < tMinZ[i]) j = SkipBelow<false>(sMinZ, s.n, j, tMinZ[i]);
             if (sMinZ[j] <= tMaxZ[i] && j < s.n) examined += Gather<true, false, false>(t, i, s, j, mixedPairs_);
         }
         for (std::size_t j = 0, i = 0; j < s.n && i < t.n; ++j) {
-            if (tMinZ[i] <= sMinZ[j]) {
-                const F4 start = Splat(sMinZ[j]);
-                for (unsigned before = 15u; before == 15u; i += kLanes.count[before])
-                    before = LaneBits(Load(tMinZ + i) <= start) & WithinList(t.n - i);
-            }
+            if (tMinZ[i] <= sMinZ[j]) i = SkipBelow<true>(tMinZ, t.n, i, sMinZ[j]);
             if (tMinZ[i] <= sMaxZ[j] && i < t.n) examined += Gather<false, false, false>(s, j, t, i, mixedPairs_);
         }
     }
